@@ -214,8 +214,8 @@ TEST (GrooveGenerator, SameInputsGiveTheSamePattern)
     }
 }
 
-// Fingerprints computed by an independent re-implementation of the draw order. A change here
-// means the same seed now gives a different groove than before.
+// Fingerprints recorded after checking the draw order against a separate re-implementation over
+// thousands of seeds. A change here means the same seed now gives a different groove than before.
 TEST (GrooveGenerator, GoldenFingerprints)
 {
     struct Case { unsigned seed; int feel; float density, variation; int bars; bool poly;
