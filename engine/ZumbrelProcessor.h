@@ -1,0 +1,182 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "engine/ParameterIds.h"
+#include "engine/PatternModel.h"
+#include "sound/VoiceParams.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace zb
+{
+struct GeneratorSettings;
+}
+
+// The plug-in processor: owns the parameters, the pattern slots with chain, clipboard and undo, the
+// voices and effects, and the values the editor shows. processBlock runs on the host's audio thread;
+// every other operation runs on the message thread.
+class ZumbrelProcessor : public juce::AudioProcessor,
+                         public juce::ChangeBroadcaster,
+                         public juce::AudioProcessorValueTreeState::Listener,
+                         public juce::AsyncUpdater
+{
+public:
+    // One hit scheduled within an audio block.
+    struct Trigger
+    {
+        std::int32_t offset = 0;
+        std::int32_t voice = 0;
+        float velocity = 0.0f;
+        float tune = 0.0f;
+        float decay = 0.0f;
+        bool fromSequencer = false;
+    };
+
+    ZumbrelProcessor();
+    ~ZumbrelProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+
+    //==============================================================================
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    static juce::String voiceParameter (int sound, const juce::String& suffix);
+    static juce::String outputName (int sound);
+
+    void setParameterValue (const juce::String& id, float value);
+    void setOwnOutput (int sound, bool own);
+    bool slotHasNotes (int slot) const;
+    zb::GeneratorSettings getGeneratorSettings() const;
+    zb::VoiceParams readVoiceParams (int sound) const;
+
+    // Pattern slots, chain and undo.
+    void setSlot (int slot, const zb::Pattern& pattern, bool withUndo);
+    void setStep (int lane, int step, std::uint8_t velocity);
+    void pasteToSlot (int slot, bool asVariation);
+    void selectSlot (int slot);
+    void setChainOn (bool on);
+    void chainChanged();
+    void storeSlotInState (int slot);
+    static juce::Identifier slotKey (int slot);
+    void pushUndoSnapshot();
+    void undoPatterns();
+    void redoPatterns();
+    bool canUndo() const noexcept { return ! undoHistory.empty(); }
+    bool canRedo() const noexcept { return ! redoHistory.empty(); }
+    size_t undoDepth() const noexcept { return undoHistory.size(); }
+    size_t redoDepth() const noexcept { return redoHistory.size(); }
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+
+    // Values shared with the editor: each written by one thread and read by the other.
+    std::atomic<int> chainPositionShown { -1 };
+    std::atomic<bool> standalonePlay { false };
+    std::atomic<bool> playing { false };
+    std::atomic<std::int64_t> stepPosition { -1 };
+    std::atomic<int> playingSlotShown { 0 };
+    std::array<std::atomic<int>, zb::numSounds> hitCounts {};
+    std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f };
+    std::atomic<float> hostTempo { 0.0f };
+    std::atomic<float> pumpShown { 0.0f };
+    std::atomic<bool> fillActive { false }, breakActive { false };
+
+    // Message-thread pattern state.
+    zb::PatternSet slots {};
+    int editSlot = 0;
+    zb::Pattern clipboard {};
+    bool clipboardFull = false;
+    std::array<int, zb::maxChainLength> chain {};
+    int chainLength = 0;
+    std::atomic<bool> chainOn { false };
+    std::atomic<bool> chainRestart { false };
+    std::atomic<int> queuedSlot { 0 };
+    juce::AudioFormatManager formatManager;
+
+    std::uint32_t seed = 0x1A2B3C4Du;
+
+    // Editor requests read by the audio thread.
+    std::atomic<bool> fillHold { false }, breakHold { false };
+    std::atomic<int> auditionRequest { -1 };
+
+    // Audio-thread copies, readable for tests and the offline render once processing has stopped.
+    const zb::PatternSet& audioPatternsForTesting() const noexcept { return audioPatterns; }
+    int audioChainLengthForTesting() const noexcept { return audioChainLength; }
+
+    static constexpr int maxUndoSnapshots = 60;
+    static constexpr int triggerCapacity = 256;
+    static constexpr int noteOffCapacity = 64;
+
+private:
+    void publishPatterns();
+    void takePendingHandoffs() noexcept;
+    void findParameterHandles();
+    float globalValue (zb::ids::GlobalParam p) const noexcept;
+    void setParameterWithGesture (const juce::String& id, float value);
+
+    static juce::AudioProcessor::BusesProperties makeBuses();
+
+    bool loadingState = false;
+
+    // The hand-off to the audio thread.
+    juce::SpinLock handoffLock;
+    zb::PatternSet pendingPatterns {};
+    std::array<int, zb::maxChainLength> pendingChain {};
+    int pendingChainLength = 0;
+    std::atomic<bool> patternsPending { true };
+    std::atomic<bool> samplesPending { false };
+
+    // Audio-thread sequencer state.
+    zb::PatternSet audioPatterns {};
+    int playingSlot = 0;
+    std::int64_t patternStart = 0;
+    std::array<int, zb::maxChainLength> audioChain {};
+    int audioChainLength = 0;
+    int chainPosition = -1;
+    int lastPatternParameter = -1;
+    int midiSlot = 0;
+    bool midiSlotPending = false;
+
+    std::vector<zb::PatternSet> undoHistory, redoHistory;
+
+    std::array<Trigger, triggerCapacity> triggers {};
+    int triggerCount = 0;
+
+    double sampleRate = 44100.0;
+    double lastBlockEnd = -1.0;
+    double standalonePosition = 0.0;
+    std::uint64_t randomState = 0x5EED;
+    int isolatedSound = -1;
+
+    using Handle = std::atomic<float>*;
+    std::array<std::array<Handle, zb::ids::numVoiceSuffixes>, zb::numSounds> voiceHandles {};
+    std::array<Handle, zb::ids::numGlobalParams> globalHandles {};
+
+    juce::LinearSmoothedValue<float> masterGain;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZumbrelProcessor)
+};
