@@ -1,0 +1,95 @@
+#include "engine/ParameterRepair.h"
+
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+namespace zb
+{
+namespace
+{
+const juce::Identifier paramType ("PARAM");
+const juce::Identifier idProperty ("id");
+const juce::Identifier valueProperty ("value");
+} // namespace
+
+std::vector<ParameterSpec> parameterSpecsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    std::vector<ParameterSpec> specs;
+    for (auto* parameter : parameters)
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto& range = ranged->getNormalisableRange();
+            specs.push_back ({ ranged->getParameterID(), range.start, range.end,
+                               ranged->convertFrom0to1 (ranged->getDefaultValue()) });
+        }
+    }
+    return specs;
+}
+
+bool readNumber (const juce::var& value, double& result)
+{
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+    {
+        result = (double) value;
+        return true;
+    }
+
+    if (! value.isString())
+        return false;  // binary data, arrays, objects, nothing
+
+    // Locale-independent and strict, unlike String::getDoubleValue (0 for anything unreadable).
+    const auto text = value.toString().trim();
+    const char* begin = text.toRawUTF8();
+    const char* end = begin + text.getNumBytesAsUTF8();
+    if (begin != end && *begin == '+')
+        ++begin;
+
+    if (begin == end)
+        return false;
+
+    double parsed = 0.0;
+    const auto [ptr, error] = std::from_chars (begin, end, parsed, std::chars_format::general);
+    if (error != std::errc() || ptr != end)
+        return false;
+
+    result = parsed;
+    return true;
+}
+
+void repairParameters (juce::ValueTree& state, const std::vector<ParameterSpec>& specs)
+{
+    // One pass over the children finds the first "PARAM" of every id, keeping this linear however
+    // many children a damaged document holds.
+    std::unordered_map<juce::String, juce::ValueTree> firstById;
+    for (const auto& child : state)
+    {
+        if (! child.hasType (paramType) || ! child.hasProperty (idProperty))
+            continue;
+        firstById.emplace (child.getProperty (idProperty).toString(), child);
+    }
+
+    for (const auto& spec : specs)
+    {
+        const auto found = firstById.find (spec.id);
+        if (found == firstById.end())
+        {
+            juce::ValueTree child (paramType);
+            child.setProperty (idProperty, spec.id, nullptr);
+            child.setProperty (valueProperty, (double) spec.defaultValue, nullptr);
+            state.appendChild (child, nullptr);
+            firstById.emplace (spec.id, child);
+            continue;
+        }
+
+        auto child = found->second;
+        double value = spec.defaultValue;
+        double stored = 0.0;
+        if (readNumber (child.getProperty (valueProperty), stored) && std::isfinite (stored))
+            value = juce::jlimit ((double) spec.start, (double) spec.end, stored);
+
+        child.setProperty (valueProperty, value, nullptr);
+    }
+}
+} // namespace zb

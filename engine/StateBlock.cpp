@@ -1,0 +1,61 @@
+#include "engine/StateBlock.h"
+
+#include <cstring>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/SafeXmlReader.h"
+
+namespace zb
+{
+void writeStateBlock (const juce::XmlElement& document, juce::MemoryBlock& destination)
+{
+    juce::AudioProcessor::copyXmlToBinary (document, destination);
+}
+
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, std::size_t size)
+{
+    constexpr std::size_t headerSize = 8;
+    if (data == nullptr || size <= headerSize)
+        return nullptr;
+
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    auto readLittleEndian32 = [bytes] (std::size_t offset)
+    {
+        return (std::uint32_t) bytes[offset] | ((std::uint32_t) bytes[offset + 1] << 8)
+             | ((std::uint32_t) bytes[offset + 2] << 16) | ((std::uint32_t) bytes[offset + 3] << 24);
+    };
+
+    if (readLittleEndian32 (0) != stateBlockMagic)
+        return nullptr;
+
+    const std::uint32_t declaredLength = readLittleEndian32 (4);
+    if (declaredLength == 0)
+        return nullptr;
+
+    // A host may hand back the block without its trailing zero byte, or with more bytes than
+    // we wrote; the declared length and the block's end both bound the text.
+    const auto* text = reinterpret_cast<const char*> (bytes + headerSize);
+    std::size_t length = std::min<std::size_t> (declaredLength, size - headerSize);
+
+    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
+        length = (std::size_t) (zero - text);
+
+    return readXmlSafely (text, length);
+}
+
+juce::ValueTree stateTreeFromXml (const juce::XmlElement& document)
+{
+    // Not hasTagName: it asserts in debug builds when only the case differs.
+    if (! document.getTagName().equalsIgnoreCase (stateTreeType))
+        return {};
+
+    auto tree = juce::ValueTree::fromXml (document);
+    if (tree.hasType (stateTreeType))
+        return tree;
+
+    juce::ValueTree normalised (stateTreeType);
+    normalised.copyPropertiesAndChildrenFrom (tree, nullptr);
+    return normalised;
+}
+} // namespace zb

@@ -1,0 +1,119 @@
+#include <limits>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "engine/ParameterRepair.h"
+
+namespace
+{
+const std::vector<zb::ParameterSpec> specs {
+    { "swing", 0.0f, 75.0f, 0.0f },
+    { "tempo", 40.0f, 300.0f, 120.0f },
+    { "bd_tune", -12.0f, 12.0f, 0.0f },
+};
+
+juce::ValueTree param (const juce::String& id, const juce::var& value)
+{
+    juce::ValueTree p ("PARAM");
+    p.setProperty ("id", id, nullptr);
+    if (! value.isVoid())
+        p.setProperty ("value", value, nullptr);
+    return p;
+}
+
+double repairedValue (const juce::var& stored, const juce::String& id = "tempo")
+{
+    juce::ValueTree state ("ZUMBREL");
+    state.appendChild (param (id, stored), nullptr);
+    zb::repairParameters (state, specs);
+    return (double) state.getChild (0)["value"];
+}
+} // namespace
+
+TEST (ParameterRepair, ReadsClampsOrDefaultsEachValue)
+{
+    struct Case
+    {
+        juce::var stored;
+        double expected;
+    };
+
+    const Case cases[] {
+        { "500", 300.0 },        // above the range: its end
+        { "-1e3", 40.0 },        // below: its start
+        { "128.5", 128.5 },
+        { " 90 ", 90.0 },
+        { "+60", 60.0 },
+        { "1.25e2", 125.0 },
+        { 200, 200.0 },          // numbers set in code rather than read from XML
+        { 1000.0, 300.0 },
+        { "abc", 120.0 },        // not a number: the default
+        { "90 bpm", 120.0 },
+        { "", 120.0 },
+        { "0x50", 120.0 },
+        { "nan", 120.0 },
+        { "inf", 120.0 },
+        { "-inf", 120.0 },
+        { "1e999", 120.0 },      // not finite once read
+        { juce::var(), 120.0 },  // no value attribute
+        { juce::var (juce::MemoryBlock ("\x01", 1)), 120.0 },
+        { std::numeric_limits<double>::quiet_NaN(), 120.0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (repairedValue (c.stored), c.expected) << c.stored.toString();
+
+    EXPECT_EQ (repairedValue ("500", "swing"), 75.0);  // the documented example
+}
+
+TEST (ParameterRepair, AddsMissingParametersAndRepairsOnlyTheFirstOfEachId)
+{
+    juce::ValueTree state ("ZUMBREL");
+    juce::ValueTree other ("OTHER");
+    other.setProperty ("id", "swing", nullptr);
+    other.setProperty ("value", "999", nullptr);
+    state.appendChild (other, nullptr);
+    state.appendChild (param ("swing", "500"), nullptr);
+    state.appendChild (param ("swing", "600"), nullptr);
+    state.appendChild (param ("unknown", "7"), nullptr);
+
+    zb::repairParameters (state, specs);
+
+    ASSERT_EQ (state.getNumChildren(), 6);
+    EXPECT_EQ (state.getChild (0)["value"].toString(), "999");   // not a PARAM
+    EXPECT_EQ ((double) state.getChild (1)["value"], 75.0);
+    EXPECT_EQ (state.getChild (2)["value"].toString(), "600");   // a second PARAM of the same id
+    EXPECT_EQ (state.getChild (3)["value"].toString(), "7");     // no such parameter: left alone
+
+    // The missing ones, appended in parameter order with their defaults.
+    EXPECT_TRUE (state.getChild (4).hasType ("PARAM"));
+    EXPECT_EQ (state.getChild (4)["id"].toString(), "tempo");
+    EXPECT_EQ ((double) state.getChild (4)["value"], 120.0);
+    EXPECT_EQ (state.getChild (5)["id"].toString(), "bd_tune");
+    EXPECT_EQ ((double) state.getChild (5)["value"], 0.0);
+}
+
+TEST (ParameterRepair, SpecsComeFromTheParametersOwnRanges)
+{
+    juce::AudioParameterFloat swing ({ "swing", 1 }, "Swing", { 0.0f, 75.0f }, 10.0f);
+    juce::AudioParameterChoice feel ({ "gen_style", 1 }, "Style", { "A", "B", "C" }, 1);
+    juce::AudioParameterBool midi ({ "midi_out", 1 }, "MIDI out", true);
+    juce::AudioParameterInt steps ({ "steps", 1 }, "Steps", 1, 32, 16);
+
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+    parameters.addArray (std::initializer_list<juce::AudioProcessorParameter*> { &swing, &feel, &midi, &steps });
+    const auto result = zb::parameterSpecsOf (parameters);
+    ASSERT_EQ (result.size(), 4u);
+
+    const std::tuple<const char*, float, float, float> expected[] {
+        { "swing", 0.0f, 75.0f, 10.0f }, { "gen_style", 0.0f, 2.0f, 1.0f }, { "midi_out", 0.0f, 1.0f, 1.0f }, { "steps", 1.0f, 32.0f, 16.0f }
+    };
+    for (size_t i = 0; i < result.size(); ++i)
+    {
+        EXPECT_EQ (result[i].id, std::get<0> (expected[i]));
+        EXPECT_FLOAT_EQ (result[i].start, std::get<1> (expected[i]));
+        EXPECT_FLOAT_EQ (result[i].end, std::get<2> (expected[i]));
+        EXPECT_FLOAT_EQ (result[i].defaultValue, std::get<3> (expected[i]));
+    }
+}
