@@ -31,11 +31,42 @@ constexpr std::array<VoiceDefaults, zb::numSounds> voiceDefaults { {
 
 juce::ParameterID pid (const juce::String& id) { return { id, 1 }; }
 
-juce::NormalisableRange<float> centred (float start, float end, float centre)
+// Conversions computed in double precision and rounded once, so that unit value -> normalised ->
+// unit value settles after one round: a state saved, loaded and saved again is byte-identical
+// (the framework's float arithmetic drifts by an ulp or two on skewed ranges).
+juce::NormalisableRange<float> range (float start, float end, double interval, double skew = 1.0)
 {
-    juce::NormalisableRange<float> range (start, end);
-    range.setSkewForCentre (centre);
-    return range;
+    juce::NormalisableRange<float> r (
+        start, end,
+        [skew] (float s, float e, float proportion)
+        {
+            double p = juce::jlimit (0.0, 1.0, (double) proportion);
+            if (skew != 1.0 && p > 0.0)
+                p = std::exp (std::log (p) / skew);
+            return (float) ((double) s + ((double) e - (double) s) * p);
+        },
+        [skew] (float s, float e, float v)
+        {
+            double p = juce::jlimit (0.0, 1.0, ((double) v - (double) s) / ((double) e - (double) s));
+            if (skew != 1.0)
+                p = std::pow (p, skew);
+            return (float) p;
+        },
+        [interval] (float s, float e, float v)
+        {
+            double x = std::isnan (v) ? (double) s : (double) v;
+            if (interval > 0.0)
+                x = (double) s + interval * std::floor ((x - (double) s) / interval + 0.5);
+            return (float) juce::jlimit ((double) s, (double) e, x);
+        });
+    r.interval = (float) interval; // hosts and the default texts still see the step
+    return r;
+}
+
+juce::NormalisableRange<float> centred (float start, float end, float centre, double interval = 0.0)
+{
+    const double skew = std::log (0.5) / std::log (((double) centre - start) / ((double) end - start));
+    return range (start, end, interval, skew);
 }
 
 void addFloat (Layout& layout, const juce::String& id, const juce::String& name, juce::NormalisableRange<float> range,
@@ -51,7 +82,7 @@ void addFloat (Layout& layout, const juce::String& id, const juce::String& name,
 
 void addPercent (Layout& layout, const juce::String& id, const juce::String& name, float defaultValue)
 {
-    addFloat (layout, id, name, { 0.0f, 100.0f, 0.1f }, defaultValue, zb::paramtext::percent, zb::paramtext::parseNumber, "%");
+    addFloat (layout, id, name, range (0.0f, 100.0f, 0.1), defaultValue, zb::paramtext::percent, zb::paramtext::parseNumber, "%");
 }
 
 void addChoice (Layout& layout, const juce::String& id, const juce::String& name, const juce::StringArray& items, int defaultIndex)
@@ -72,7 +103,7 @@ void addVoiceParameters (Layout& layout, int v)
     const juce::String code (info.code);
     auto id = [v] (const char* suffix) { return ZumbrelProcessor::voiceParameter (v, suffix); };
 
-    addFloat (layout, id ("tune"), code + " Tune", { -12.0f, 12.0f, 0.01f }, 0.0f, t::semitones, t::parseNumber, "st");
+    addFloat (layout, id ("tune"), code + " Tune", range (-12.0f, 12.0f, 0.01), 0.0f, t::semitones, t::parseNumber, "st");
     addPercent (layout, id ("decay"), code + " Decay", d.decay);
     addPercent (layout, id ("level"), code + " Level", d.level);
     addPercent (layout, id ("tone"), code + " " + info.toneLabel, d.tone);
@@ -80,7 +111,7 @@ void addVoiceParameters (Layout& layout, int v)
               t::frequency, t::parseFrequency, "Hz");
     addPercent (layout, id ("reso"), code + " Resonance", 10.0f);
     addPercent (layout, id ("drive"), code + " Drive", d.drive);
-    addFloat (layout, id ("pan"), code + " Pan", { -100.0f, 100.0f, 1.0f }, 0.0f, t::pan, t::parsePan, {});
+    addFloat (layout, id ("pan"), code + " Pan", range (-100.0f, 100.0f, 1.0), 0.0f, t::pan, t::parsePan, {});
     addPercent (layout, id ("plfo"), code + " Pitch LFO", 18.0f);
     addPercent (layout, id ("flfo"), code + " Filter LFO", 22.0f);
     addFloat (layout, id ("lforate"), code + " LFO Rate", centred (0.02f, 20.0f, std::sqrt (0.02f * 20.0f)), d.lfoRate,
@@ -98,14 +129,10 @@ void addVoiceParameters (Layout& layout, int v)
     }
     addPercent (layout, id ("echo"), code + " Echo Send", d.echo);
     addPercent (layout, id ("space"), code + " Space Send", d.space);
-    addFloat (layout, id ("pitchenv"), code + " Pitch Env", { -24.0f, 24.0f, 0.01f }, 0.0f, t::semitones, t::parseNumber, "st");
+    addFloat (layout, id ("pitchenv"), code + " Pitch Env", range (-24.0f, 24.0f, 0.01), 0.0f, t::semitones, t::parseNumber, "st");
     addFloat (layout, id ("pitchtime"), code + " Pitch Env Time", centred (5.0f, 500.0f, 50.0f), 60.0f,
               t::milliseconds, t::parseNumber, "ms");
-    {
-        juce::NormalisableRange<float> attackRange (0.0f, 100.0f, 0.1f);
-        attackRange.setSkewForCentre (12.0f);
-        addFloat (layout, id ("attack"), code + " Attack", attackRange, 0.0f, t::milliseconds, t::parseNumber, "ms");
-    }
+    addFloat (layout, id ("attack"), code + " Attack", centred (0.0f, 100.0f, 12.0f, 0.1), 0.0f, t::milliseconds, t::parseNumber, "ms");
     addBool (layout, id ("reverse"), code + " Reverse", false);
     addPercent (layout, id ("layer"), code + " Layer", 0.0f);
     addChoice (layout, id ("out"), code + " Output", { "MAIN", "OWN" }, 0);
@@ -114,7 +141,7 @@ void addVoiceParameters (Layout& layout, int v)
 void addGlobalParameters (Layout& layout)
 {
     namespace t = zb::paramtext;
-    addFloat (layout, "swing", "Swing", { 50.0f, 75.0f, 0.1f }, 56.0f, t::swing, t::parseNumber, "%");
+    addFloat (layout, "swing", "Swing", range (50.0f, 75.0f, 0.1), 56.0f, t::swing, t::parseNumber, "%");
     addPercent (layout, "human_vel", "Human Velocity", 25.0f);
     addPercent (layout, "human_time", "Human Timing", 15.0f);
     addPercent (layout, "dynamics", "Dynamics", 70.0f);
@@ -123,7 +150,7 @@ void addGlobalParameters (Layout& layout)
     addPercent (layout, "char_punch", "Character Punch", 35.0f);
     addPercent (layout, "char_warmth", "Character Warmth", 40.0f);
     addPercent (layout, "char_mix", "Character Mix", 100.0f);
-    addFloat (layout, "master_output", "Output", { -24.0f, 6.0f, 0.1f }, 0.0f, t::decibels, t::parseNumber, "dB");
+    addFloat (layout, "master_output", "Output", range (-24.0f, 6.0f, 0.1), 0.0f, t::decibels, t::parseNumber, "dB");
     addChoice (layout, "gen_style", "Style",
                { "Classic House", "Deep House", "Garage Shuffle", "Detroit Techno", "Berlin Techno", "Minimal", "Acid Jack",
                  "Electro Break", "Polyrhythm", "Afro House", "Tribal House" }, 0);
@@ -131,7 +158,7 @@ void addGlobalParameters (Layout& layout)
     addPercent (layout, "gen_variation", "Variation", 40.0f);
     addChoice (layout, "gen_bars", "Bars", { "1 BAR", "2 BARS" }, 0);
     addBool (layout, "gen_poly", "Poly", false);
-    layout.add (std::make_unique<juce::AudioParameterFloat> (pid ("tempo"), "Tempo", juce::NormalisableRange<float> (60.0f, 200.0f, 0.1f),
+    layout.add (std::make_unique<juce::AudioParameterFloat> (pid ("tempo"), "Tempo", range (60.0f, 200.0f, 0.1),
                                                              124.0f, FloatAttributes().withLabel ("BPM")));
     layout.add (std::make_unique<juce::AudioParameterInt> (pid ("pattern"), "Pattern", 1, 16, 1));
     addBool (layout, "fill", "Fill", false);
@@ -141,13 +168,13 @@ void addGlobalParameters (Layout& layout)
     addPercent (layout, "fx_drive_amount", "Drive", 35.0f);
     addPercent (layout, "fx_drive_tone", "Drive Tone", 50.0f);
     addBool (layout, "fx_crush_on", "Crush On", false);
-    addFloat (layout, "fx_crush_bits", "Crush Bits", { 4.0f, 12.0f, 0.1f }, 10.0f, t::bits, t::parseNumber, {});
+    addFloat (layout, "fx_crush_bits", "Crush Bits", range (4.0f, 12.0f, 0.1), 10.0f, t::bits, t::parseNumber, {});
     addFloat (layout, "fx_crush_rate", "Crush Rate", centred (3000.0f, 26000.0f, std::sqrt (3000.0f * 26000.0f)), 16000.0f,
               t::kilohertz, t::parseKilohertz, {});
     addPercent (layout, "fx_crush_mix", "Crush Mix", 100.0f);
     addBool (layout, "fx_echo_on", "Echo On", false);
     addChoice (layout, "fx_echo_time", "Echo Time", { "1/16", "1/8T", "1/8", "3/16", "1/4", "3/8", "1/2" }, 3);
-    addFloat (layout, "fx_echo_feedback", "Echo Feedback", { 0.0f, 95.0f, 0.1f }, 38.0f, t::percent, t::parseNumber, "%");
+    addFloat (layout, "fx_echo_feedback", "Echo Feedback", range (0.0f, 95.0f, 0.1), 38.0f, t::percent, t::parseNumber, "%");
     addPercent (layout, "fx_echo_amount", "Echo Amount", 70.0f);
     addBool (layout, "fx_space_on", "Space On", false);
     addPercent (layout, "fx_space_size", "Space Size", 45.0f);

@@ -10,7 +10,21 @@ namespace zb
 {
 void writeStateBlock (const juce::XmlElement& document, juce::MemoryBlock& destination)
 {
-    juce::AudioProcessor::copyXmlToBinary (document, destination);
+    // The framework's default text form (declaration, "\r\n" line breaks, lines wrapped at 60
+    // columns), wrapped as the framework wraps plug-in state: magic, text length, text, a zero byte.
+    juce::MemoryOutputStream text;
+    document.writeTo (text, juce::XmlElement::TextFormat());
+
+    const auto length = (std::uint32_t) text.getDataSize();
+    destination.setSize (8 + (size_t) length + 1, false);
+    auto* bytes = static_cast<unsigned char*> (destination.getData());
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[i] = (unsigned char) ((stateBlockMagic >> (8 * i)) & 0xffu);
+        bytes[4 + i] = (unsigned char) ((length >> (8 * i)) & 0xffu);
+    }
+    std::memcpy (bytes + 8, text.getData(), length);
+    bytes[8 + length] = 0;
 }
 
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, std::size_t size)

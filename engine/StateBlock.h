@@ -15,8 +15,8 @@ namespace zb
 constexpr std::uint32_t stateBlockMagic = 0x21324356;  // little-endian in the block
 inline constexpr const char* stateTreeType = "ZUMBREL";
 
-// Writes the document into `destination`, replacing its contents, byte for byte as
-// juce::AudioProcessor::copyXmlToBinary does.
+// Writes the document into `destination`, replacing its contents: the framework's default XML text
+// form, wrapped as the framework wraps plug-in state.
 void writeStateBlock (const juce::XmlElement& document, juce::MemoryBlock& destination);
 
 // Reads the document from a block: at least 9 bytes, the magic number, a text length above 0. The

@@ -78,17 +78,10 @@ void ZumbrelProcessor::prepareToPlay (double newSampleRate, int)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     triggerCount = 0;
+    noteOffCount = 0;
     masterGain.reset ((int) std::floor (sampleRate * 0.03));
     masterGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (globalValue (zb::ids::masterOutput)));
     lastBlockEnd = -1.0;
-}
-
-void ZumbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ScopedNoDenormals noDenormals;
-    takePendingHandoffs();
-    midi.clear();
-    buffer.clear();
 }
 
 void ZumbrelProcessor::takePendingHandoffs() noexcept

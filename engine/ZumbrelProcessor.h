@@ -133,6 +133,41 @@ public:
     static constexpr int noteOffCapacity = 64;
 
 private:
+    struct NoteOff
+    {
+        int note = 0;
+        int samplesLeft = 0;
+    };
+
+    // What the sequencer works out at the start of a block.
+    struct BlockTiming
+    {
+        int numSamples = 0;
+        double start = 0.0;          // quarter notes
+        double end = 0.0;
+        double scanStart = 0.0;
+        double beatsPerSample = 0.0;
+        double tempo = 120.0;
+        bool playing = false;
+    };
+
+    // Sequencer (audio thread).
+    void readMidiInput (juce::MidiBuffer& midi);
+    void takeAuditionRequest() noexcept;
+    BlockTiming readTransport (int numSamples);
+    void runSequencer (const BlockTiming& timing);
+    void stopSequencer() noexcept;
+    void handleStep (std::int64_t s, bool earlyPass, const BlockTiming& timing, bool fill, bool anySolo);
+    double stepTime (std::int64_t s) const noexcept;
+    void addTrigger (const Trigger& trigger) noexcept;
+    int takeBlockTriggers (int numSamples) noexcept;
+    void writeMidiNote (juce::MidiBuffer& midi, const Trigger& trigger, double tempo);
+    void flushNoteOffs (juce::MidiBuffer& midi, int numSamples, bool stillPlaying);
+    std::uint32_t nextRandom() noexcept;
+    float nextUniform() noexcept;
+    int nextPercent() noexcept;
+    float voiceValue (int sound, zb::ids::VoiceParam p) const noexcept;
+
     void publishPatterns();
     void takePendingHandoffs() noexcept;
     void findParameterHandles();
@@ -166,6 +201,14 @@ private:
 
     std::array<Trigger, triggerCapacity> triggers {};
     int triggerCount = 0;
+    std::array<Trigger, triggerCapacity> blockTriggers {};   // this block's triggers, sorted
+    std::array<NoteOff, noteOffCapacity> noteOffs {};
+    int noteOffCount = 0;
+    bool standaloneWasRunning = false;
+    bool fillFromMidi = false, breakFromMidi = false;
+    std::atomic<bool> breakLatch { false };
+    bool hostWasPlaying = false;
+    double lastHostTempo = 0.0;
 
     double sampleRate = 44100.0;
     double lastBlockEnd = -1.0;

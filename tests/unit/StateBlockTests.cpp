@@ -1,3 +1,4 @@
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,15 +73,18 @@ juce::ValueTree exampleState()
 }
 } // namespace
 
-TEST (StateBlock, WritesWhatCopyXmlToBinaryWrites)
+TEST (StateBlock, WritesTheDefaultTextFormWrapped)
 {
     const auto xml = exampleState().createXml();
-    juce::MemoryBlock ours, theirs;
+    juce::MemoryBlock ours;
     ours.fillWith (0xab);
     ours.setSize (7);
     zb::writeStateBlock (*xml, ours);
-    juce::AudioProcessor::copyXmlToBinary (*xml, theirs);
-    EXPECT_EQ (ours, theirs);
+
+    const auto text = xml->toString(); // declaration, "\r\n" line breaks, lines wrapped at 60
+    ASSERT_TRUE (text.contains ("\r\n"));
+    EXPECT_EQ (ours.getSize(), text.getNumBytesAsUTF8() + 9);
+    EXPECT_EQ (std::memcmp (static_cast<const char*> (ours.getData()) + 8, text.toRawUTF8(), text.getNumBytesAsUTF8()), 0);
 
     const auto* bytes = static_cast<const unsigned char*> (ours.getData());
     EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), zb::stateBlockMagic);

@@ -1,0 +1,427 @@
+// The first half of a block on the audio thread: MIDI in, transport, pattern switching, and the
+// steps of the block turned into a list of triggers with sample offsets. No allocation, no locks.
+
+#include "engine/ZumbrelProcessor.h"
+#include "groove/FillPhrases.h"
+
+namespace
+{
+// General MIDI drum notes that play a sound; -1 for notes that do nothing.
+constexpr std::array<int, 128> soundForNote = []
+{
+    std::array<int, 128> table {};
+    for (auto& t : table)
+        t = -1;
+    const std::pair<int, int> notes[] = { { 35, 0 }, { 36, 0 }, { 38, 1 }, { 40, 1 }, { 41, 2 }, { 43, 2 }, { 45, 3 }, { 47, 3 },
+                                          { 48, 4 }, { 50, 4 }, { 37, 5 }, { 39, 6 }, { 42, 7 }, { 44, 7 }, { 46, 8 }, { 49, 9 },
+                                          { 52, 9 }, { 55, 9 }, { 57, 9 }, { 51, 10 }, { 53, 10 }, { 59, 10 } };
+    for (const auto& [note, sound] : notes)
+        table[(size_t) note] = sound;
+    return table;
+}();
+
+constexpr int fillNote = 76, breakNote = 77, firstPatternNote = 60, lastPatternNote = 75;
+
+std::int64_t floorStep (double quarterNotes) noexcept { return (std::int64_t) std::floor (4.0 * quarterNotes); }
+} // namespace
+
+//==============================================================================
+std::uint32_t ZumbrelProcessor::nextRandom() noexcept
+{
+    randomState = (randomState * 25214903917ull + 11ull) & ((1ull << 48) - 1ull);
+    return (std::uint32_t) (randomState >> 16);
+}
+
+float ZumbrelProcessor::nextUniform() noexcept
+{
+    return std::min ((float) ((double) nextRandom() * (1.0 / 4294967296.0)), 0.9999999f);
+}
+
+int ZumbrelProcessor::nextPercent() noexcept
+{
+    return (int) (((std::uint64_t) nextRandom() * 100ull) >> 32);
+}
+
+float ZumbrelProcessor::voiceValue (int sound, zb::ids::VoiceParam p) const noexcept
+{
+    const auto* handle = voiceHandles[(size_t) zb::clampSound (sound)][(size_t) p];
+    return handle != nullptr ? handle->load (std::memory_order_relaxed) : 0.0f;
+}
+
+void ZumbrelProcessor::addTrigger (const Trigger& trigger) noexcept
+{
+    if (triggerCount < triggerCapacity)
+        triggers[(size_t) triggerCount++] = trigger;
+}
+
+//==============================================================================
+void ZumbrelProcessor::readMidiInput (juce::MidiBuffer& midi)
+{
+    for (const auto metadata : midi)
+    {
+        const auto message = metadata.getMessage();
+        if (! message.isNoteOnOrOff())
+            continue;
+
+        const int note = message.getNoteNumber();
+        const bool on = message.isNoteOn(); // a note-on with velocity 0 counts as a note-off
+
+        if (note == fillNote || note == breakNote)
+        {
+            (note == fillNote ? fillFromMidi : breakFromMidi) = on;
+            continue;
+        }
+        if (! on)
+            continue;
+
+        if (note >= firstPatternNote && note <= lastPatternNote)
+        {
+            midiSlot = note - firstPatternNote;
+            midiSlotPending = true;
+            queuedSlot = midiSlot;
+            chainOn = false;
+        }
+        else if (soundForNote[(size_t) note] >= 0)
+        {
+            addTrigger ({ metadata.samplePosition, soundForNote[(size_t) note], message.getFloatVelocity(), 0.0f, 0.0f, false });
+        }
+    }
+    midi.clear();
+}
+
+void ZumbrelProcessor::takeAuditionRequest() noexcept
+{
+    const int sound = auditionRequest.exchange (-1);
+    if (sound >= 0 && sound < zb::numSounds)
+        addTrigger ({ 0, sound, 0.85f, 0.0f, 0.0f, false });
+}
+
+ZumbrelProcessor::BlockTiming ZumbrelProcessor::readTransport (int numSamples)
+{
+    BlockTiming timing;
+    timing.numSamples = numSamples;
+
+    std::optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* head = getPlayHead())
+        if (auto info = head->getPosition())
+            position = *info;
+
+    double bpm = 0.0;
+    bool hostPlaying = false;
+    double hostPpq = 0.0;
+
+    if (position.has_value())
+    {
+        bpm = position->getBpm().orFallback (0.0);
+        if (auto ppq = position->getPpqPosition())
+        {
+            hostPpq = *ppq;
+            hostPlaying = position->getIsPlaying();
+        }
+        else if (position->getIsPlaying() && bpm > 0.0 && position->getTimeInSeconds().hasValue())
+        {
+            // Some hosts report time but no musical position: derive the beats from time and tempo.
+            hostPpq = *position->getTimeInSeconds() * bpm / 60.0;
+            hostPlaying = true;
+        }
+        hostWasPlaying = hostPlaying;
+        lastHostTempo = bpm;
+    }
+    else if (wrapperType == wrapperType_LV2 && hostWasPlaying && lastBlockEnd >= 0.0)
+    {
+        // The LV2 wrapper only passes a position in blocks in which the host sent one: carry on from
+        // where the last block ended at the last tempo until the host says otherwise.
+        bpm = lastHostTempo;
+        hostPlaying = true;
+        hostPpq = lastBlockEnd;
+    }
+
+    hostTempo = (float) juce::jmax (0.0, bpm);
+    timing.tempo = bpm > 0.0 ? bpm : (double) globalValue (zb::ids::tempo);
+    timing.tempo = juce::jlimit (1.0, 1000.0, timing.tempo);
+    timing.beatsPerSample = timing.tempo / 60.0 / sampleRate;
+
+    if (hostPlaying)
+    {
+        timing.start = hostPpq;
+        timing.playing = true;
+    }
+    else if (standalonePlay.load())
+    {
+        timing.start = standaloneWasRunning ? standalonePosition : 0.0;
+        standalonePosition = timing.start + numSamples * timing.beatsPerSample;
+        timing.playing = true;
+    }
+    standaloneWasRunning = ! hostPlaying && standalonePlay.load();
+
+    timing.end = timing.start + numSamples * timing.beatsPerSample;
+    playing = timing.playing;
+    return timing;
+}
+
+double ZumbrelProcessor::stepTime (std::int64_t s) const noexcept
+{
+    const double w = globalValue (zb::ids::swing) / 100.0;
+    const double swingOffset = w < 0.5 ? 0.0 : (2.0 * std::min (w, 0.75) - 1.0) * 0.25;
+    return (double) s / 4.0 + ((s & 1) != 0 ? swingOffset : 0.0);
+}
+
+void ZumbrelProcessor::stopSequencer() noexcept
+{
+    const int requested = juce::jlimit (0, zb::numSlots - 1, queuedSlot.load());
+    lastBlockEnd = -1.0;
+    stepPosition = -1;
+    playingSlot = requested;
+    playingSlotShown = requested;
+    midiSlotPending = false;
+    chainPosition = -1;
+    chainPositionShown = -1;
+    breakLatch = false;
+    fillActive = false;
+    breakActive = false;
+}
+
+void ZumbrelProcessor::runSequencer (const BlockTiming& timing)
+{
+    // The "pattern" parameter queues a pattern when it moves (automation or the host).
+    const int parameterSlot = juce::jlimit (0, zb::numSlots - 1, juce::roundToInt (globalValue (zb::ids::pattern)) - 1);
+    if (parameterSlot != lastPatternParameter)
+    {
+        lastPatternParameter = parameterSlot;
+        if (! chainOn.load())
+            queuedSlot = parameterSlot;
+    }
+    if (chainRestart.exchange (false))
+        chainPosition = -1;
+
+    const bool chainMode = chainOn.load() && audioChainLength >= 1;
+    if (chainMode && chainPosition >= audioChainLength)
+        chainPosition = audioChainLength - 1;
+    const int requested = juce::jlimit (0, zb::numSlots - 1, queuedSlot.load());
+
+    if (! timing.playing)
+    {
+        stopSequencer();
+        return;
+    }
+
+    auto cycleOfPlaying = [this] { return audioPatterns[(size_t) juce::jlimit (0, zb::numSlots - 1, playingSlot)].cycleLength(); };
+
+    bool jump = true;
+    double scanStart = timing.start;
+    if (lastBlockEnd < 0.0)
+    {
+        if (chainMode)
+        {
+            chainPosition = 0;
+            playingSlot = juce::jlimit (0, zb::numSlots - 1, audioChain[0]);
+        }
+    }
+    else if (std::abs (timing.start - lastBlockEnd) < 4.0 * timing.beatsPerSample)
+    {
+        scanStart = lastBlockEnd;
+        jump = false;
+    }
+    lastBlockEnd = timing.end;
+
+    if (jump)
+        patternStart = zb::floorDiv (floorStep (timing.start), cycleOfPlaying()) * cycleOfPlaying();
+
+    auto scan = timing;
+    scan.scanStart = scanStart;
+
+    const bool fill = fillHold.load() || globalValue (zb::ids::fill) > 0.5f || fillFromMidi;
+    const bool breakHeld = breakHold.load() || globalValue (zb::ids::breakHold) > 0.5f || breakFromMidi;
+    if (breakHeld)
+        breakLatch = true;
+
+    bool anySolo = false;
+    for (int v = 0; v < zb::numSounds; ++v)
+        anySolo = anySolo || voiceValue (v, zb::ids::solo) > 0.5f;
+
+    const auto firstStep = floorStep (scanStart) - 1;
+    for (auto s = firstStep; s <= floorStep (timing.end); ++s)
+    {
+        const double t = stepTime (s);
+        if (t < scanStart || t >= timing.end)
+            continue;
+
+        int newPattern = -1;
+        if (midiSlotPending)
+        {
+            if (zb::floorMod (s, 16) == 0)
+            {
+                midiSlotPending = false;
+                newPattern = midiSlot;
+            }
+        }
+        else
+        {
+            const auto h = zb::floorMod (s - patternStart, cycleOfPlaying());
+            if (chainMode)
+            {
+                if (h == 0 && s > patternStart)
+                {
+                    chainPosition = chainPosition < 0 ? 0 : (chainPosition + 1) % audioChainLength;
+                    newPattern = juce::jlimit (0, zb::numSlots - 1, audioChain[(size_t) chainPosition]);
+                }
+            }
+            else if (requested != playingSlot && h == 0)
+            {
+                newPattern = requested;
+            }
+        }
+        if (newPattern >= 0)
+        {
+            playingSlot = newPattern;
+            patternStart = s;
+        }
+
+        if (zb::floorMod (s, 16) == 0 && breakLatch.load() && ! breakHeld)
+            breakLatch = false;
+
+        playingSlotShown = playingSlot;
+        handleStep (s, false, scan, fill, anySolo);
+    }
+
+    for (auto s = firstStep; s <= floorStep (timing.end + 0.125); ++s)
+        handleStep (s, true, scan, fill, anySolo);
+
+    fillActive = fill;
+    breakActive = breakLatch.load();
+    stepPosition = floorStep (timing.end - 1.0e-9) - patternStart;
+    chainPositionShown = chainMode ? chainPosition : -1;
+}
+
+void ZumbrelProcessor::handleStep (std::int64_t s, bool earlyPass, const BlockTiming& timing, bool fill, bool anySolo)
+{
+    const auto& pattern = audioPatterns[(size_t) juce::jlimit (0, zb::numSlots - 1, playingSlot)];
+    const double nominal = stepTime (s);
+    const float humanVelocity = globalValue (zb::ids::humanVel) / 100.0f;
+    const float humanTiming = globalValue (zb::ids::humanTime) / 100.0f;
+    const bool latched = breakLatch.load();
+
+    for (int i = 0; i < zb::numSounds; ++i)
+    {
+        const auto& lane = pattern.lanes[(size_t) i];
+        const auto position = zb::lanePosition (s, patternStart, lane.length);
+        const auto& step = lane.steps[(size_t) position.step];
+        int v = lane.velocity[(size_t) position.step];
+        const double nudged = nominal + step.nudge / 100.0 * 0.25;
+
+        if (earlyPass)
+        {
+            if (step.nudge >= 0 || v == 0 || nudged < timing.scanStart || nudged >= timing.end)
+                continue;
+        }
+        else if (step.nudge < 0)
+        {
+            v = 0;
+        }
+
+        if (v > 0)
+        {
+            if (! zb::conditionAllows (step.condition, position.pass, fill))
+                v = 0;
+            else if (step.chance < 100 && nextPercent() >= step.chance)
+                v = 0;
+        }
+
+        const int f = (! earlyPass && fill) ? zb::fillVelocity (i, s, pattern.feel) : 0;
+
+        if ((v == 0 && f == 0) || voiceValue (i, zb::ids::mute) > 0.5f
+            || (anySolo && voiceValue (i, zb::ids::solo) <= 0.5f) || (i == zb::BD && latched))
+            continue;
+
+        const float velocityOffset = (2.0f * nextUniform() - 1.0f) * humanVelocity * 22.0f;
+        int delay = 0;
+        if (i != zb::BD)
+            delay = (int) (nextUniform() * humanTiming * 0.008f * (float) sampleRate);
+
+        const float raw = (float) std::max (v, f) + velocityOffset;
+        const float velocity = raw < 1.0f ? 1.0f / 127.0f : std::min (raw, 127.0f) / 127.0f;
+
+        const bool phraseWins = v < f;
+        const double time = phraseWins ? nominal : nudged;
+        const auto fromStart = (std::int64_t) ((time - timing.start) / timing.beatsPerSample);
+        const auto offset = fromStart <= 0 ? (std::int64_t) delay : fromStart + delay;
+
+        addTrigger ({ (std::int32_t) std::min<std::int64_t> (offset, std::numeric_limits<std::int32_t>::max()), i, velocity,
+                      phraseWins ? 0.0f : (float) step.tune, phraseWins ? 0.0f : (float) step.decay / 100.0f, true });
+    }
+}
+
+//==============================================================================
+int ZumbrelProcessor::takeBlockTriggers (int numSamples) noexcept
+{
+    // Triggers past the block (late nudges, human delays) wait for the next block.
+    int kept = 0, count = 0;
+    for (int i = 0; i < triggerCount; ++i)
+    {
+        auto t = triggers[(size_t) i];
+        if (t.offset >= numSamples)
+        {
+            t.offset -= numSamples;
+            triggers[(size_t) kept++] = t;
+        }
+        else
+        {
+            blockTriggers[(size_t) count++] = t;
+        }
+    }
+    triggerCount = kept;
+
+    // Stable insertion sort by offset, then sound: at most 256 entries, and no allocation.
+    for (int i = 1; i < count; ++i)
+    {
+        const auto t = blockTriggers[(size_t) i];
+        int j = i - 1;
+        while (j >= 0 && (blockTriggers[(size_t) j].offset > t.offset
+                          || (blockTriggers[(size_t) j].offset == t.offset && blockTriggers[(size_t) j].voice > t.voice)))
+        {
+            blockTriggers[(size_t) j + 1] = blockTriggers[(size_t) j];
+            --j;
+        }
+        blockTriggers[(size_t) j + 1] = t;
+    }
+    return count;
+}
+
+void ZumbrelProcessor::writeMidiNote (juce::MidiBuffer& midi, const Trigger& trigger, double tempo)
+{
+    const int note = zb::info (trigger.voice).midiNote;
+    const int offset = std::max (0, trigger.offset);
+
+    for (int i = 0; i < noteOffCount; ++i)
+        if (noteOffs[(size_t) i].note == note)
+        {
+            midi.addEvent (juce::MidiMessage::noteOff (10, note, (juce::uint8) 0), offset);
+            noteOffs[(size_t) i] = noteOffs[(size_t) --noteOffCount];
+            break;
+        }
+
+    const auto velocity = (juce::uint8) juce::jlimit (1, 127, juce::roundToInt (127.0f * trigger.velocity));
+    midi.addEvent (juce::MidiMessage::noteOn (10, note, velocity), offset);
+
+    if (noteOffCount < noteOffCapacity)
+    {
+        const double length = juce::jlimit (sampleRate * 0.02, sampleRate * 0.12, sampleRate * 7.5 / std::max (tempo, 30.0));
+        noteOffs[(size_t) noteOffCount++] = { note, offset + (int) length };
+    }
+}
+
+void ZumbrelProcessor::flushNoteOffs (juce::MidiBuffer& midi, int numSamples, bool stillPlaying)
+{
+    for (int i = 0; i < noteOffCount;)
+    {
+        auto& entry = noteOffs[(size_t) i];
+        if (entry.samplesLeft >= numSamples && stillPlaying)
+        {
+            entry.samplesLeft -= numSamples;
+            ++i;
+            continue;
+        }
+        midi.addEvent (juce::MidiMessage::noteOff (10, entry.note, (juce::uint8) 0), juce::jlimit (0, std::max (0, numSamples - 1), entry.samplesLeft));
+        entry = noteOffs[(size_t) --noteOffCount];
+    }
+}
