@@ -126,6 +126,7 @@ public:
     // Audio-thread copies, readable for tests and the offline render once processing has stopped.
     const zb::PatternSet& audioPatternsForTesting() const noexcept { return audioPatterns; }
     int audioChainLengthForTesting() const noexcept { return audioChainLength; }
+    juce::SpinLock& handoffLockForTesting() noexcept { return handoffLock; }
 
     static constexpr int maxUndoSnapshots = 60;
     static constexpr int triggerCapacity = 256;
