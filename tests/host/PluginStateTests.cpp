@@ -32,8 +32,10 @@ TEST (Vst3State, FreshStateSurvivesARoundTripByteForByte)
 }
 
 // The restored value must be the one that was set, or the value the parameter's own steps make of
-// it. The host does not know the steps of a stepped float, so such a value is accepted when it is
-// near, shows the same text and is kept exactly by a second round trip.
+// it. The host knows the steps of choices and switches only; a stepped float or an integer
+// ("Pattern", whose steps are a fifteenth of its range) looks continuous to it. Such a value is
+// accepted when it lies within half the coarsest of those steps, shows the same text and is kept
+// exactly by a second round trip.
 TEST (Vst3State, RandomParameterValuesSurviveARoundTrip)
 {
     ZB_LOAD_OR_FAIL (a, vst3Format);
@@ -68,7 +70,7 @@ TEST (Vst3State, RandomParameterValuesSurviveARoundTrip)
         }
         else if (! ok)
         {
-            ok = std::abs (restored - set) <= 0.01f
+            ok = std::abs (restored - set) <= 0.5f / 15.0f + 1.0e-6f
                  && paramsB[i]->getText (restored, 1024) == paramsA[i]->getText (set, 1024);
         }
         ok = ok && std::abs (paramsC[i]->getValue() - restored) <= 1.0e-6f;
