@@ -415,9 +415,9 @@ private:
             if (! readAttributeValue (valueBuffer))
                 return false;
 
-            // juce::ValueTree::fromXml decodes "base64:" attributes into binary data trusting the
-            // size written in front of them (a few bytes can ask for gigabytes, and more digits
-            // than that size write past the block). No document read here uses them.
+            // juce::ValueTree::fromXml decodes "base64:" attributes into binary data and allocates
+            // whatever size is written in front of them: a few bytes can ask for gigabytes (or,
+            // negative, throw). No document read here uses them.
             if (attributeName.substr (0, 7) == "base64:")
                 return false;
 

@@ -1,0 +1,112 @@
+#include "engine/effects/EchoEffect.h"
+#include "engine/effects/Denormals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zb
+{
+namespace
+{
+constexpr double echoLengthsInQuarters[EchoEffect::numTimes] = { 0.25, 1.0 / 3.0, 0.5, 0.75, 1.0, 1.5, 2.0 };
+constexpr double twoPi = 6.283185307179586476925286766559;
+
+// One trip through the feedback path: 4.5 kHz low-pass, then a 140 Hz high-pass made as the
+// difference to a second low-pass, then tape-like saturation.
+float shapeFeedback (float input, float& lowPass, float& highPassLowPass, float lowPassCoefficient,
+                     float highPassCoefficient) noexcept
+{
+    lowPass = flushTiny (lowPass + lowPassCoefficient * (input - lowPass));
+    highPassLowPass = flushTiny (highPassLowPass + highPassCoefficient * (lowPass - highPassLowPass));
+    return flushTiny (std::tanh (lowPass - highPassLowPass));
+}
+
+float readLine (const std::vector<float>& line, double position) noexcept
+{
+    const int size = (int) line.size();
+    const int i0 = std::clamp ((int) position, 0, size - 1);
+    const int i1 = i0 + 1 < size ? i0 + 1 : 0;
+    const auto frac = (float) (position - (double) i0);
+    return line[(size_t) i0] + frac * (line[(size_t) i1] - line[(size_t) i0]);
+}
+} // namespace
+
+void EchoEffect::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    const auto length = (size_t) (sampleRate * 4.5 + 4.0);
+    lineLeft.assign (length, 0.0f);
+    lineRight.assign (length, 0.0f);
+    lowPassCoefficient = (float) (1.0 - std::exp (-twoPi * 4500.0 / sampleRate));
+    highPassCoefficient = (float) (1.0 - std::exp (-twoPi * 140.0 / sampleRate));
+    smoothingCoefficient = 1.0 - std::exp (-1.0 / (sampleRate * 0.06));
+    reset();
+}
+
+void EchoEffect::reset() noexcept
+{
+    std::fill (lineLeft.begin(), lineLeft.end(), 0.0f);
+    std::fill (lineRight.begin(), lineRight.end(), 0.0f);
+    writeIndex = 0;
+    smoothedDelay = -1.0;
+    wobblePhase = 0.0;
+    lowPassLeft = lowPassRight = 0.0f;
+    highPassLeft = highPassRight = 0.0f;
+}
+
+double EchoEffect::targetDelay (int timeIndex, double tempo) const noexcept
+{
+    const double quarters = echoLengthsInQuarters[std::clamp (timeIndex, 0, numTimes - 1)];
+    double delay = quarters * 60.0 / (tempo > 30.0 ? tempo : 30.0) * sampleRate;
+    delay = std::min (delay, (double) getLineLength() - 4.0);
+    return delay < 8.0 ? 8.0 : delay;
+}
+
+void EchoEffect::process (const float* send, float* destLeft, float* destRight, int numSamples, int timeIndex,
+                          float feedbackPercent, float amountPercent, double tempo) noexcept
+{
+    const int length = getLineLength();
+    if (length < 16 || numSamples <= 0)
+        return;
+
+    const double target = targetDelay (timeIndex, tempo);
+    if (smoothedDelay < 0.0)
+        smoothedDelay = target;
+
+    const float feedback = feedbackPercent / 100.0f;
+    const float level = amountPercent / 100.0f * 1.6f;
+    const double wobbleStep = twoPi * 0.45 / sampleRate;
+    // The wobble may stretch a delay already at the line's limit; the read must stay inside it.
+    const double longestDelay = (double) length - 2.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smoothedDelay += smoothingCoefficient * (target - smoothedDelay);
+        wobblePhase += wobbleStep;
+        const double delay = std::min (smoothedDelay * (1.0 + 0.0012 * std::sin (wobblePhase)), longestDelay);
+
+        double position = (double) writeIndex - delay;
+        if (position < 0.0)
+            position += (double) length;
+
+        const float L = readLine (lineLeft, position);
+        const float R = readLine (lineRight, position);
+
+        const float input = send != nullptr ? send[i] : 0.0f;
+        lineLeft[(size_t) writeIndex] = shapeFeedback (R * feedback + input, lowPassLeft, highPassLeft,
+                                                       lowPassCoefficient, highPassCoefficient);
+        lineRight[(size_t) writeIndex] = shapeFeedback (L * feedback, lowPassRight, highPassRight,
+                                                        lowPassCoefficient, highPassCoefficient);
+        if (++writeIndex >= length)
+            writeIndex = 0;
+
+        if (destLeft != nullptr)
+            destLeft[i] += level * L;
+        if (destRight != nullptr)
+            destRight[i] += level * R;
+    }
+
+    while (wobblePhase > twoPi)
+        wobblePhase -= twoPi;
+}
+} // namespace zb

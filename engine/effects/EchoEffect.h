@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+namespace zb
+{
+// Tempo-synced ping-pong tape echo. The send enters the left line; each repeat crosses to the other
+// side through a dark, thinned and softly saturated feedback path, with a slow wobble on the delay
+// time. The lines always run so that repeats ring out after the send is cut.
+class EchoEffect
+{
+public:
+    static constexpr int numTimes = 7; // "1/16", "1/8T", "1/8", "3/16", "1/4", "3/8", "1/2"
+
+    // Allocates both lines (4.5 seconds plus a few samples each) and clears everything.
+    void prepare (double sampleRate);
+
+    // Clears lines and filter states; the delay jumps to its target on the next block.
+    void reset() noexcept;
+
+    // Reads numSamples of the mono send (null means silence) and adds the stereo return into
+    // destLeft / destRight. timeIndex 0..6 (clamped), feedbackPercent 0..95, amountPercent 0..100,
+    // tempo in beats per minute (floored at 30). Does nothing before prepare.
+    void process (const float* send, float* destLeft, float* destRight, int numSamples, int timeIndex,
+                  float feedbackPercent, float amountPercent, double tempo) noexcept;
+
+    // The delay the echo heads for at this tempo and time, in samples.
+    double targetDelay (int timeIndex, double tempo) const noexcept;
+
+    int getLineLength() const noexcept { return (int) lineLeft.size(); }
+    double getSmoothedDelay() const noexcept { return smoothedDelay; }
+
+private:
+    double sampleRate = 44100.0;
+    double smoothedDelay = -1.0;
+    double wobblePhase = 0.0;
+    std::vector<float> lineLeft, lineRight;
+    int writeIndex = 0;
+    float lowPassLeft = 0.0f, lowPassRight = 0.0f;
+    float highPassLeft = 0.0f, highPassRight = 0.0f;
+    float lowPassCoefficient = 0.0f, highPassCoefficient = 0.0f;
+    double smoothingCoefficient = 0.0;
+};
+} // namespace zb

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace zb
+{
+// Plate reverb on the mono space send: 12 ms of pre-delay, a 220 Hz high-pass so the low end stays
+// dry, then juce::Reverb fully wet. While the break is latched the plate opens to at least 60 %
+// amount and 65 % size.
+class SpaceEffect
+{
+public:
+    // Sets the reverb's rate, allocates the pre-delay line (20 ms) and the reverb input for blocks of
+    // maxBlockSize samples, and clears everything.
+    void prepare (double sampleRate, int maxBlockSize);
+
+    // Clears the reverb, the pre-delay line and the high-pass.
+    void reset() noexcept;
+
+    // Reads numSamples of the mono send (null means silence) and adds the stereo return into
+    // destLeft / destRight. Percent values 0..100. Longer blocks than prepared are processed in
+    // chunks. Does nothing before prepare.
+    void process (const float* send, float* destLeft, float* destRight, int numSamples, float amountPercent,
+                  float sizePercent, float tonePercent, bool breakLatched) noexcept;
+
+    // The plate settings for size and tone as fractions 0..1: fully wet, full width.
+    static juce::Reverb::Parameters parametersFor (float size, float tone) noexcept;
+
+    const juce::Reverb::Parameters& getReverbParameters() const noexcept { return reverb.getParameters(); }
+    int getPreDelaySamples() const noexcept { return preDelaySamples; }
+
+private:
+    void processChunk (const float* send, float* destLeft, float* destRight, int numSamples, float wetGain) noexcept;
+
+    double sampleRate = 44100.0;
+    juce::Reverb reverb;
+    juce::AudioBuffer<float> reverbInput;
+    std::vector<float> preDelayLine;
+    int preDelayWrite = 0;
+    int preDelaySamples = 0;
+    float highPassPreviousOut = 0.0f, highPassPreviousIn = 0.0f;
+    float highPassCoefficient = 0.0f;
+};
+} // namespace zb

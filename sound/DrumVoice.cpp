@@ -1,0 +1,577 @@
+#include "sound/DrumVoice.h"
+
+#include "sound/DecayRanges.h"
+#include "sound/VoiceTypes.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace zb
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr double twoPi = 2.0 * pi;
+constexpr float silenceLevel = 0.0001f;   // -80 dB: a hit whose envelopes are all below this ends
+constexpr int minimumHitAge = 64;         // a hit sounds at least this many samples
+constexpr int controlInterval = 16;       // samples between LFO and filter-coefficient updates
+
+constexpr std::array<double, 6> metalFrequencies { 205.3, 304.4, 369.6, 522.7, 540.0, 800.0 };
+constexpr std::array<double, 6> jingleFrequencies { 3150.0, 4120.0, 5290.0, 6650.0, 8070.0, 9380.0 };
+
+// Body frequencies of the three drums (LT, MT, HT) per skin.
+constexpr std::array<double, 3> tomBase { 92.0, 128.0, 176.0 };
+constexpr std::array<double, 3> congaBase { 170.0, 250.0, 370.0 };
+constexpr std::array<double, 3> bongoBase { 330.0, 430.0, 560.0 };
+
+float clamp01 (float x) noexcept { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+
+double drumBase (const std::array<double, 3>& table, int voice) noexcept
+{
+    return table[(size_t) std::clamp (voice - 2, 0, 2)];
+}
+} // namespace
+
+// The values render works out once per call.
+struct DrumVoice::CallSettings
+{
+    float tune, cutoff, q, pitchDepth, filterDepth, tone;
+    int shape;
+    double lfoStep, driftFraction;
+};
+
+DrumVoice::Circuit DrumVoice::circuitFor (int v, int type) noexcept
+{
+    type = std::clamp (type, 0, 2);
+    switch (v)
+    {
+        case 0: return Circuit::bassDrum;
+        case 1: return Circuit::snare;
+        case 2: case 3: case 4: return type == 0 ? Circuit::tom : (type == 1 ? Circuit::conga : Circuit::bongo);
+        case 5: return type == 0 ? Circuit::rim : (type == 1 ? Circuit::clave : Circuit::cowbell);
+        case 6: return Circuit::clap;
+        case 7: case 8: return Circuit::hat;
+        case 9: return type == 0 ? Circuit::crash : (type == 1 ? Circuit::shaker : Circuit::tambourine);
+        default: return Circuit::ride;
+    }
+}
+
+//==============================================================================
+void DrumVoice::prepare (int v, double rate, unsigned seed) noexcept
+{
+    voice = std::clamp (v, 0, 10);
+    sampleRate = rate > 0.0 ? rate : 44100.0;
+    inverseSampleRate = 1.0 / sampleRate;
+    bassHoldSamples = (int) (0.005 * sampleRate);
+    clickSamples = (int) (0.0007 * sampleRate);
+
+    for (auto& h : hits)
+        h = Hit {};
+    newest = 0;
+    lastVelocity = 0.0f;
+    playsSample = false;
+    filter = Svf {};
+    controlCountdown = 0;
+    lfoValue = 0.0f;
+    frequencyRatio = 1.0;
+
+    noiseGenerator.state = (std::uint32_t) seed * 2654435761u + 12345u;
+    // xorshift never leaves zero; one seed in 2^32 would otherwise give constant noise.
+    if (noiseGenerator.state == 0)
+        noiseGenerator.state = 12345u;
+
+    lfoGenerator.state = ((std::uint32_t) seed * 40503u + 7u) | 1u;
+    lfoPhase = (double) lfoGenerator.next() * (1.0 / 4294967296.0);
+    holdValue = lfoGenerator.draw();
+    driftTarget = driftValue = lfoGenerator.draw();
+    perHitValue = lfoGenerator.draw();
+}
+
+//==============================================================================
+void DrumVoice::trigger (float velocity, float dynamics, const VoiceParams& params, const SamplePtr& sample) noexcept
+{
+    auto& previous = hits[(size_t) newest];
+    if (previous.active && ! (previous.releaseStep > 0.0f))
+        previous.releaseStep = (float) (1.0 / (0.004 * sampleRate));
+
+    // Taking the other slot cuts whatever still sounds there: never more than two hits per sound.
+    newest = 1 - newest;
+    auto& h = hits[(size_t) newest];
+    h = Hit {};
+    h.active = true;
+
+    velocity = clamp01 (velocity);
+    h.velocity = velocity;
+    lastVelocity = velocity;
+    playsSample = false;
+
+    h.detune = std::exp2 (noise() / 1200.0f);
+    h.pitch = std::exp2 ((double) params.stepTune / 12.0);
+    h.type = hasVoiceType (voice) ? std::clamp (params.type, 0, 2) : 0;
+    h.circuit = circuitFor (voice, h.type);
+
+    const double nominalDecay = decaySecondsFor (voice, h.type, params.decay);
+    const float decayJitter = noise();
+
+    dynamics = clamp01 (dynamics);
+    h.gain = (1.0f + 0.035f * noise()) * ((1.0f - dynamics) + dynamics * std::pow (velocity, 1.4f));
+
+    h.attackStep = (float) (1.0 / (std::max ((double) params.attack, 0.0003) * sampleRate));
+    h.env1.level = 1.0f;
+
+    if (std::abs (params.pitchEnv) > 0.01f)
+    {
+        h.pitchEnvLevel = 1.0f;
+        h.pitchEnvDepth = params.pitchEnv;
+        const double time = std::max (0.25 * std::max ((double) params.pitchEnvTime, 0.002), 0.00005);
+        h.pitchEnvMultiplier = (float) std::exp (-1.0 / (time * sampleRate));
+    }
+
+    const bool samplePlayable = params.useSample && sample != nullptr && sample->length() >= 5 && sample->sampleRate > 0.0;
+    if (samplePlayable)
+        startSample (h, params, sample);
+    else
+        startCircuit (h, params, nominalDecay * (1.0 + 0.03 * decayJitter), clamp01 (params.tone));
+
+    perHitValue = lfoGenerator.draw();
+}
+
+void DrumVoice::startSample (Hit& h, const VoiceParams& params, const SamplePtr& sample) noexcept
+{
+    h.sample = sample;
+    playsSample = true;
+
+    const int length = sample->length();
+    const double start = clamp01 (params.sampleStart);
+    h.startOffset = start * start * 0.5 * length;
+    h.reverse = params.reverse;
+    h.position = h.reverse ? (double) (length - 2) : h.startOffset;
+
+    if (params.sampleDecay < 0.995f)
+    {
+        // The same span forwards and backwards: from the start offset to the end of the sample.
+        const double span = ((double) length - h.startOffset) / sample->sampleRate;
+        const double shaped = std::pow ((double) clamp01 (params.sampleDecay), 1.5) * span;
+        const double seconds = std::max (shaped, 0.012) * (1.0 + 0.03 * noise());
+        h.holdSamples = (int) std::min (0.3 * seconds * sampleRate, (double) INT_MAX);
+        h.env1.multiplier = t60 (0.7 * seconds);
+    }
+    else
+    {
+        h.holdSamples = INT_MAX;
+        h.env1.multiplier = 1.0f;
+    }
+}
+
+void DrumVoice::startCircuit (Hit& h, const VoiceParams& params, double d, float tone) noexcept
+{
+    auto set = [] (Envelope& e, float multiplier) { e.level = 1.0f; e.multiplier = multiplier; };
+
+    switch (h.circuit)
+    {
+        case Circuit::bassDrum:   set (h.env1, t60 (d)); set (h.env2, tau (0.09)); set (h.env3, tau (0.016)); set (h.env4, tau (0.0016)); break;
+        case Circuit::snare:      set (h.env1, t60 (0.4 * d)); set (h.env2, t60 (d)); set (h.env3, tau (0.011)); break;
+        case Circuit::tom:        set (h.env1, t60 (d)); set (h.env2, t60 (0.3 * d)); set (h.env3, tau (0.05)); set (h.env4, tau (0.004)); break;
+        case Circuit::conga:      set (h.env1, t60 (d)); set (h.env2, t60 (0.25 * d)); set (h.env3, tau (0.008)); set (h.env4, tau (0.003)); break;
+        case Circuit::bongo:      set (h.env1, t60 (d)); set (h.env2, t60 (0.25 * d)); set (h.env3, tau (0.006)); set (h.env4, tau (0.002)); break;
+        case Circuit::rim:        set (h.env1, t60 (d)); set (h.env4, tau (0.0012)); break;
+        case Circuit::clave:      set (h.env1, t60 (d)); set (h.env4, tau (0.0008)); break;
+        case Circuit::cowbell:    set (h.env1, t60 (d)); set (h.env2, tau (0.012)); set (h.env4, tau (0.0012)); break;
+        case Circuit::clap:       set (h.env1, t60 (d)); set (h.env5, tau (0.0024)); break;
+        case Circuit::hat:        set (h.env1, t60 (d)); break;
+        case Circuit::crash:      set (h.env1, t60 (d)); set (h.env2, t60 (0.25)); break;
+        case Circuit::shaker:     set (h.env1, t60 (d)); set (h.env2, t60 (0.25)); break;
+        case Circuit::tambourine: set (h.env1, t60 (d)); set (h.env2, t60 (0.12)); break;
+        case Circuit::ride:       set (h.env1, t60 (d)); set (h.env2, t60 (0.7 * d)); break;
+    }
+
+    if (h.circuit == Circuit::clap)
+        h.clapSpacing = std::max (1, (int) std::lround ((0.0065 + 0.011 * tone) * sampleRate));
+
+    if (h.circuit == Circuit::shaker)
+        h.attackStep = std::min (h.attackStep, (float) (1.0 / (((1.0 - tone) * 0.009 + 0.0015) * sampleRate)));
+
+    // Free-running oscillators would start every hit identically; random phases keep rolls alive.
+    for (auto& s : h.squares)
+        s.phase = (noise() + 1.0f) * 0.5f;
+    for (auto& p : h.extraPhase)
+        p = (noise() + 1.0f) * 0.5f;
+
+    updateHitFilters (h, std::exp2 (((double) params.stepTune + params.tune) / 12.0), tone);
+}
+
+void DrumVoice::forceRelease (float step) noexcept
+{
+    for (auto& h : hits)
+        if (h.active)
+            h.releaseStep = std::max (h.releaseStep, step);
+}
+
+//==============================================================================
+float DrumVoice::sine (double& phase, double frequency) const noexcept
+{
+    phase += frequency * inverseSampleRate;
+    if (phase >= 1.0)
+        phase -= std::floor (phase);
+    return (float) std::sin (twoPi * phase);
+}
+
+float DrumVoice::t60 (double seconds) const noexcept
+{
+    return (float) std::exp (-6.907755 / (std::max (seconds, 0.0005) * sampleRate));
+}
+
+float DrumVoice::tau (double seconds) const noexcept
+{
+    return (float) std::exp (-1.0 / (seconds * sampleRate));
+}
+
+void DrumVoice::setFilter (Svf& f, double cutoff, double q) const noexcept
+{
+    // Written so that a NaN cutoff also lands on the floor.
+    if (! (cutoff > 10.0))
+        cutoff = 10.0;
+    f.set (std::min (cutoff, 0.49 * sampleRate), q, sampleRate);
+}
+
+void DrumVoice::updateHitFilters (Hit& h, double p, float tone) noexcept
+{
+    const double root = std::sqrt (p);
+    switch (h.circuit)
+    {
+        case Circuit::bassDrum:   setFilter (h.filterA, 3200.0, 0.9); break;
+        case Circuit::snare:      setFilter (h.filterB, 1400.0 * root, 0.7); break;
+        case Circuit::tom:        setFilter (h.filterA, 2800.0, 0.75); break;
+        case Circuit::conga:      setFilter (h.filterA, 3500.0, 0.75); break;
+        case Circuit::bongo:      setFilter (h.filterA, 5200.0, 0.75); break;
+        case Circuit::rim:        setFilter (h.filterA, 2300.0 * p, 1.4 + tone); break;
+        case Circuit::clave:      setFilter (h.filterA, 4000.0, 0.7); break;
+        case Circuit::cowbell:
+            setFilter (h.filterA, 900.0 * p, 1.1);
+            setFilter (h.filterB, 420.0 * p, 0.7);
+            break;
+        case Circuit::clap:
+            setFilter (h.filterA, 1150.0 * p, 1.6);
+            setFilter (h.filterC, 2500.0 * p, 2.2);
+            break;
+        case Circuit::hat:
+            setFilter (h.filterA, 8200.0 * root, 0.95);
+            setFilter (h.filterB, 6400.0 * root, 0.7);
+            setFilter (h.filterC, 7500.0, 0.7);
+            break;
+        case Circuit::crash:
+            setFilter (h.filterA, 5400.0 * root, 0.6);
+            setFilter (h.filterB, 3600.0 * root, 0.7);
+            setFilter (h.filterC, 5000.0, 0.7);
+            break;
+        case Circuit::shaker:
+            setFilter (h.filterA, 7500.0 * root, 0.8);
+            setFilter (h.filterB, 5000.0 * root, 0.7);
+            break;
+        case Circuit::tambourine:
+            setFilter (h.filterA, 7000.0 * root, 0.7);
+            setFilter (h.filterB, 4500.0 * root, 0.7);
+            setFilter (h.filterC, 8000.0, 0.7);
+            break;
+        case Circuit::ride:
+            setFilter (h.filterA, 6600.0 * root, 1.7);
+            setFilter (h.filterB, 3000.0 * root, 0.7);
+            setFilter (h.filterC, 6000.0, 0.7);
+            break;
+    }
+}
+
+//==============================================================================
+void DrumVoice::endHit (Hit& h) noexcept
+{
+    h.active = false;
+    h.sample = nullptr; // the owner still holds the sample, so this only drops a count
+}
+
+float DrumVoice::renderHit (Hit& h, double ratio, float tone) noexcept
+{
+    if (h.pitchEnvLevel > 0.0001f)
+    {
+        ratio *= std::exp2 ((double) h.pitchEnvDepth * h.pitchEnvLevel / 12.0);
+        h.pitchEnvLevel *= h.pitchEnvMultiplier;
+    }
+    const double j = h.detune * ratio;
+
+    const float out = h.sample != nullptr ? renderSampleFrame (h, j) : renderCircuit (h, j, tone);
+
+    const int ageBefore = h.age++;
+    h.attackLevel = std::min (h.attackLevel + h.attackStep, 1.0f);
+    float y = h.attackLevel * h.gain * out;
+
+    if (h.releaseStep > 0.0f)
+    {
+        h.releaseLevel -= h.releaseStep;
+        if (h.releaseLevel <= 0.0f)
+        {
+            endHit (h);
+            return 0.0f;
+        }
+        y *= h.releaseLevel;
+    }
+
+    // env3 only bends pitch and may ring on inaudibly, so it does not keep a hit alive.
+    if (ageBefore >= minimumHitAge && h.env1.level < silenceLevel && h.env2.level < silenceLevel
+        && h.env4.level < silenceLevel && h.env5.level < silenceLevel
+        && (h.circuit != Circuit::clap || h.age >= 3 * h.clapSpacing))
+        endHit (h);
+
+    return y;
+}
+
+float DrumVoice::renderSampleFrame (Hit& h, double j) noexcept
+{
+    const auto& s = *h.sample;
+    const int length = s.length();
+    const int i = (int) h.position;
+    if (i >= length - 1 || (h.reverse && h.position <= h.startOffset))
+    {
+        h.env1.level = 0.0f;
+        return 0.0f;
+    }
+
+    const float* d = s.data();
+    const float ym1 = i >= 1 ? d[i - 1] : 0.0f;
+    const float y0 = d[i];
+    const float y1 = d[i + 1];
+    const float y2 = i + 2 < length ? d[i + 2] : 0.0f;
+    const float f = (float) (h.position - i);
+    const float c = (y1 - ym1) * 0.5f;
+    const float v = y0 - y1;
+    const float w = c + v;
+    const float a = w + v + (y2 - y0) * 0.5f;
+    const float b = w + a;
+    const float value = ((a * f - b) * f + c) * f + y0;
+
+    const double step = j * s.sampleRate * inverseSampleRate;
+    h.position += h.reverse ? -step : step;
+
+    const float out = 0.5f * value * h.env1.level;
+    if (h.age >= h.holdSamples)
+        h.env1.fall();
+    return out;
+}
+
+float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
+{
+    const float e1 = h.env1.level, e2 = h.env2.level, e3 = h.env3.level, e4 = h.env4.level;
+    bool env1Falls = true;
+    float out = 0.0f;
+
+    switch (h.circuit)
+    {
+        case Circuit::bassDrum:
+        {
+            const double m = 1.0 + e3 * (2.7 + 0.9 * h.velocity) + 0.3 * e2;
+            const float body = std::tanh (1.7f * sine (h.bodyPhase[0], 49.0 * m * j)) * 1.0690614f;
+            float click = h.filterA.process (noise()).band * e4 * 1.6f;
+            if (h.age < clickSamples)
+                click += 0.8f * (1.0f - (float) h.age / (float) clickSamples);
+            out = 0.62f * body * e1 + (0.08f + 0.5f * tone) * click;
+            env1Falls = h.age > bassHoldSamples;
+            break;
+        }
+        case Circuit::snare:
+        {
+            const double m = 1.0 + 0.45 * e3;
+            const float body = std::tanh (1.3f * (0.62f * sine (h.bodyPhase[0], 182.0 * m * j)
+                                                  + 0.38f * sine (h.bodyPhase[1], 331.0 * m * j)));
+            const float snares = h.filterB.process (noise()).high;
+            out = (0.62f - 0.22f * tone) * body * e1 + (0.12f + 0.5f * tone) * snares * e2;
+            break;
+        }
+        case Circuit::tom:
+        {
+            const double f = drumBase (tomBase, voice) * j * (1.0 + e3 * (0.12 + 0.9 * tone));
+            const float body = std::tanh (1.25f * (sine (h.bodyPhase[0], f) + 0.2f * e2 * sine (h.bodyPhase[1], 1.52 * f)));
+            out = 0.6f * body * e1 + 0.5f * h.filterA.process (noise()).low * e4;
+            break;
+        }
+        case Circuit::conga:
+        case Circuit::bongo:
+        {
+            const bool conga = h.circuit == Circuit::conga;
+            const double f = drumBase (conga ? congaBase : bongoBase, voice) * j * (1.0 + e3 * (conga ? 0.12 : 0.18));
+            const float overtone = sine (h.bodyPhase[1], (conga ? 2.02 : 2.38) * f);
+            const float body = std::tanh (1.15f * (sine (h.bodyPhase[0], f) + (conga ? 0.14f : 0.2f) * e2 * overtone));
+            out = 0.62f * body * e1 + 0.5f * (0.15f + 1.1f * tone) * h.filterA.process (noise()).band * e4;
+            break;
+        }
+        case Circuit::rim:
+        {
+            const float t = 0.55f * sine (h.bodyPhase[0], 455.0 * j) + 0.45f * sine (h.bodyPhase[1], 1660.0 * j);
+            const float b = h.filterA.process (t + 0.4f * e4 * noise()).band;
+            out = 0.5f * e1 * std::tanh (2.6f * ((0.7f - 0.4f * tone) * t + (0.5f + 0.9f * tone) * b));
+            break;
+        }
+        case Circuit::clave:
+        {
+            const float t = sine (h.bodyPhase[0], 2480.0 * j) + 0.35f * tone * sine (h.bodyPhase[1], 3769.6 * j);
+            out = 0.5f * t * e1 + 0.35f * h.filterA.process (noise()).band * e4;
+            break;
+        }
+        case Circuit::cowbell:
+        {
+            const float q = 0.5f * (square (h.squares[0], 540.0 * j) + square (h.squares[1], 800.0 * j));
+            const float x = h.filterB.process (h.filterA.process (q).band).high;
+            out = 0.55f * std::tanh (1.6f * x) * ((0.75f - 0.45f * tone) * e2 + (0.25f + 0.45f * tone) * e1);
+            break;
+        }
+        case Circuit::clap:
+        {
+            // Three claps: the burst envelope restarts at each one.
+            if (h.age == h.clapSpacing || h.age == 2 * h.clapSpacing)
+                h.env5.level = 1.0f;
+            const float e5 = h.env5.level;
+            const float n = noise();
+            const float x = h.filterA.process (n).band + 0.45f * h.filterC.process (n).band;
+            if (h.age < 3 * h.clapSpacing)
+            {
+                out = 0.55f * x * e5;
+                env1Falls = false;
+            }
+            else
+            {
+                out = 0.55f * x * std::max (0.72f * e1, e5);
+            }
+            break;
+        }
+        case Circuit::hat:
+        case Circuit::crash:
+        case Circuit::ride:
+        {
+            const double m = h.circuit == Circuit::hat ? 1.0 : (h.circuit == Circuit::crash ? 1.37 : 1.83);
+            float sum = 0.0f;
+            for (size_t i = 0; i < metalFrequencies.size(); ++i)
+                sum += square (h.squares[i], metalFrequencies[i] * m * j);
+            const float metal = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
+            const float hiss = h.filterC.process (noise()).high;
+            if (h.circuit == Circuit::ride)
+            {
+                const float bell = 0.5f * sine (h.extraPhase[0], 2830.0 * j) + 0.32f * sine (h.extraPhase[1], 4690.0 * j);
+                out = e1 * (1.5f * metal + 0.12f * hiss) + 0.32f * tone * e2 * bell;
+            }
+            else
+            {
+                out = e1 * (7.0f * (0.35f + 0.65f * tone) * metal + 1.1f * (1.0f - 0.7f * tone) * hiss);
+                if (h.circuit == Circuit::crash)
+                    out += 0.35f * hiss * e2;
+            }
+            break;
+        }
+        case Circuit::shaker:
+            out = 2.3f * e1 * h.filterB.process (h.filterA.process (noise()).band).high;
+            break;
+        case Circuit::tambourine:
+        {
+            float sum = 0.0f;
+            for (size_t i = 0; i < jingleFrequencies.size(); ++i)
+                sum += square (h.squares[i], jingleFrequencies[i] * j);
+            const float jingle = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
+            const float hiss = h.filterC.process (noise()).high;
+            out = e1 * ((1.0f - 0.6f * tone) * 0.7f * hiss + (0.6f + 0.4f * e2) * (0.4f + 0.6f * tone) * 4.0f * jingle);
+            break;
+        }
+    }
+
+    if (env1Falls)
+        h.env1.fall();
+    h.env2.fall();
+    h.env3.fall();
+    h.env4.fall();
+    h.env5.fall();
+    return out;
+}
+
+//==============================================================================
+void DrumVoice::controlTick (const CallSettings& c) noexcept
+{
+    lfoPhase += c.lfoStep;
+    if (lfoPhase >= 1.0)
+    {
+        lfoPhase -= std::floor (lfoPhase);
+        holdValue = lfoGenerator.draw();
+        driftTarget = lfoGenerator.draw();
+    }
+
+    switch (c.shape)
+    {
+        case 0:
+            driftValue += (float) c.driftFraction * (driftTarget - driftValue);
+            lfoValue = std::clamp (1.3f * driftValue, -1.0f, 1.0f);
+            break;
+        case 1: lfoValue = (float) std::sin (twoPi * lfoPhase); break;
+        case 2: lfoValue = (float) (1.0 - 4.0 * std::abs (lfoPhase - 0.5)); break;
+        case 3: lfoValue = holdValue; break;
+        default: lfoValue = perHitValue; break;
+    }
+
+    frequencyRatio = std::exp2 (((double) c.tune + (double) c.pitchDepth * lfoValue) / 12.0);
+
+    // Harder hits open the filter a little.
+    const double cutoff = (double) c.cutoff * std::exp2 ((double) c.filterDepth * lfoValue + 0.8 * ((double) lastVelocity - 0.75));
+    setFilter (filter, cutoff, c.q);
+
+    for (auto& h : hits)
+        if (h.active && h.sample == nullptr)
+            updateHitFilters (h, h.pitch * frequencyRatio, c.tone);
+}
+
+void DrumVoice::render (float* left, float* right, float* echo, float* space, int numSamples, const VoiceParams& params) noexcept
+{
+    const float levelGain = 0.85f * std::pow (std::max (params.level, 0.0f), 1.6f);
+    const double theta = ((double) std::clamp (params.pan, -1.0f, 1.0f) + 1.0) * pi / 4.0;
+    const float leftGain = (float) (std::sqrt (2.0) * std::cos (theta)) * levelGain;
+    const float rightGain = (float) (std::sqrt (2.0) * std::sin (theta)) * levelGain;
+    const float echoGain = params.echoSend * levelGain;
+    const float spaceGain = params.spaceSend * levelGain;
+    const float driveGain = 1.0f + 7.0f * params.drive * params.drive;
+    const float makeup = std::pow (driveGain, -0.6f);
+    const float outputScale = playsSample ? 2.0f : 1.0f;
+
+    CallSettings c;
+    c.tune = params.tune;
+    c.cutoff = params.cutoff;
+    c.q = 0.707f + 6.0f * clamp01 (params.resonance);
+    c.pitchDepth = 0.5f * std::pow (std::max (params.pitchLfo, 0.0f), 1.5f);
+    c.filterDepth = 2.0f * std::pow (std::max (params.filterLfo, 0.0f), 1.5f);
+    c.tone = clamp01 (params.tone);
+    c.shape = std::clamp (params.lfoShape, 0, 4);
+    c.lfoStep = (double) params.lfoRate * controlInterval * inverseSampleRate;
+    c.driftFraction = 1.0 - std::exp (-twoPi * params.lfoRate * controlInterval * inverseSampleRate);
+
+    frequencyRatio = std::exp2 (((double) c.tune + (double) c.pitchDepth * lfoValue) / 12.0);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        if (controlCountdown-- <= 1)
+        {
+            controlCountdown = controlInterval;
+            controlTick (c);
+        }
+
+        if (! isActive())
+            continue;
+
+        float x = 0.0f;
+        for (auto& h : hits)
+            if (h.active)
+                x += renderHit (h, h.pitch * frequencyRatio, c.tone);
+
+        const float y = filter.process (std::tanh (driveGain * x) * makeup).low * outputScale;
+        filter.flushTinyState();
+        left[n] += y * leftGain;
+        right[n] += y * rightGain;
+        echo[n] += y * echoGain;
+        space[n] += y * spaceGain;
+    }
+
+    if (! isActive())
+        filter.clearState();
+}
+} // namespace zb
