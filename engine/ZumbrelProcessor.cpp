@@ -1,5 +1,6 @@
 #include "engine/ZumbrelProcessor.h"
 #include "groove/GeneratorSettings.h"
+#include "groove/FillPhrases.h"
 #include "groove/GrooveGenerator.h"
 
 namespace
@@ -30,6 +31,12 @@ ZumbrelProcessor::ZumbrelProcessor()
 
     for (const auto& id : generatorParameters)
         parameters.addParameterListener (id, this);
+
+    // The generator's tables are built on first use; make that happen here, not on the audio thread.
+    zb::fillPhrases();
+
+    // Ready to play before the host prepares, at a default rate; the host's prepare replaces this.
+    prepareToPlay (44100.0, 512);
 
     slots[0] = zb::generate (getGeneratorSettings(), zb::Pattern {}, seed);
     for (int i = 0; i < zb::numSlots; ++i)
@@ -74,13 +81,38 @@ bool ZumbrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 }
 
 //==============================================================================
-void ZumbrelProcessor::prepareToPlay (double newSampleRate, int)
+void ZumbrelProcessor::prepareToPlay (double newSampleRate, int blockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    blockSize = std::max (blockSize, 1);
+
+    for (int v = 0; v < zb::numSounds; ++v)
+    {
+        voices[(size_t) v].prepare (v, sampleRate, (unsigned) v * 7919u + 1374496523u);
+        layerVoices[(size_t) v].prepare (v, sampleRate, (unsigned) v * 104729u + 795575233u);
+    }
+
+    const int latency = driveEffect.prepare (sampleRate, blockSize);
+    driveEffect.reset();
+    setLatencySamples (latency);
+
+    crushEffect.reset();
+    echoEffect.prepare (sampleRate);
+    spaceEffect.prepare (sampleRate, blockSize);
+    latencyDelay.prepare (latency);
+    ownOutputWasOn.fill (false);
+
+    // Room for hosts that send longer blocks than they announce, so those never allocate either.
+    scratchCapacity = 0;
+    ensureScratchCapacity (std::max (2 * blockSize, 4096));
+
     triggerCount = 0;
     noteOffCount = 0;
+    pumpEffect.prepare (sampleRate);
+    pumpEffect.reset();
+
     masterGain.reset ((int) std::floor (sampleRate * 0.03));
-    masterGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (globalValue (zb::ids::masterOutput)));
+    masterGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (globalValue (zb::ids::masterOutput), -1000.0f));
     lastBlockEnd = -1.0;
 }
 
@@ -92,6 +124,13 @@ void ZumbrelProcessor::takePendingHandoffs() noexcept
         audioChain = pendingChain;
         audioChainLength = juce::jlimit (0, zb::maxChainLength, pendingChainLength);
         patternsPending.store (false, std::memory_order_release);
+        handoffLock.exit();
+    }
+    if (samplesPending.load (std::memory_order_acquire) && handoffLock.tryEnter())
+    {
+        // The message thread keeps its own reference to every sample, so none is freed here.
+        audioSamples = pendingSamples;
+        samplesPending.store (false, std::memory_order_release);
         handoffLock.exit();
     }
 }

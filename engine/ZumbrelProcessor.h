@@ -5,6 +5,14 @@
 
 #include "engine/ParameterIds.h"
 #include "engine/PatternModel.h"
+#include "engine/effects/CrushEffect.h"
+#include "engine/effects/DriveEffect.h"
+#include "engine/effects/EchoEffect.h"
+#include "engine/effects/LatencyDelay.h"
+#include "engine/effects/PumpEffect.h"
+#include "engine/effects/SpaceEffect.h"
+#include "sound/DrumVoice.h"
+#include "sound/SampleData.h"
 #include "sound/VoiceParams.h"
 
 #include <array>
@@ -214,6 +222,47 @@ private:
     double lastBlockEnd = -1.0;
     double standalonePosition = 0.0;
     std::uint64_t randomState = 0x5EED;
+
+    // Voices, mix buses and kit effects (audio thread).
+    struct Route
+    {
+        float* left = nullptr;
+        float* right = nullptr;
+        float* echo = nullptr;
+        float* space = nullptr;
+        int ownChannel = -1; // first channel of the sound's own output in the block, or -1
+    };
+
+    void ensureScratchCapacity (int numSamples);
+    void takeBlockSnapshots() noexcept;
+    void routeSounds (juce::AudioBuffer<float>& buffer, int numSamples);
+    void renderVoices (int from, int to) noexcept;
+    void playTrigger (const Trigger& trigger, juce::MidiBuffer& midi, int midiMode, double tempo) noexcept;
+    void runEffects (int numSamples, double tempo);
+    void finishOutputs (juce::AudioBuffer<float>& buffer, int numSamples);
+
+    std::array<zb::DrumVoice, zb::numSounds> voices {}, layerVoices {};
+    std::array<zb::VoiceParams, zb::numSounds> mainSnapshots {}, layerSnapshots {};
+    std::array<Route, zb::numSounds> routes {};
+    std::array<bool, zb::numSounds> ownOutputWasOn {};
+    juce::AudioBuffer<float> kickBus { 2, 0 }, sendBus { 2, 0 }, returnBus { 2, 0 }, pumpCurve { 1, 0 };
+    juce::AudioBuffer<float> ownBus { 2 * zb::numSounds, 0 }, soloScratch { 4, 0 }, mainScratch { 2, 0 };
+    int scratchCapacity = 0;
+    float* mainLeft = nullptr;
+    float* mainRight = nullptr;
+    std::array<int, triggerCapacity> kickOffsets {};
+    int kickCount = 0;
+
+    zb::PumpEffect pumpEffect;
+    zb::DriveEffect driveEffect;
+    zb::CrushEffect crushEffect;
+    zb::EchoEffect echoEffect;
+    zb::SpaceEffect spaceEffect;
+    zb::LatencyDelay latencyDelay;
+
+    // Samples per sound and type slot: the message thread's table is handed over like the patterns.
+    using SampleTable = std::array<std::array<zb::SamplePtr, 3>, zb::numSounds>;
+    SampleTable pendingSamples {}, audioSamples {};
     int isolatedSound = -1;
 
     using Handle = std::atomic<float>*;

@@ -12,6 +12,9 @@
 #include "engine/PatternText.h"
 #include "engine/SafeXmlReader.h"
 #include "engine/StateBlock.h"
+#include "engine/ZumbrelProcessor.h"
+
+#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -106,6 +109,44 @@ void loadState (const std::uint8_t* data, std::size_t size)
     }
 }
 
+// The whole processor, as a host drives it: whatever the block holds, the instance stays usable,
+// every value stays in range, and what it saves it loads back to the same bytes.
+ZumbrelProcessor& processor()
+{
+    // Made once and never destroyed: tearing the framework down from static destructors at exit
+    // would crash, and a fuzzer has no main of its own to do it in.
+    static ZumbrelProcessor* instance = []
+    {
+        juce::initialiseJuce_GUI();
+        return new ZumbrelProcessor();
+    }();
+    return *instance;
+}
+
+void loadIntoProcessor (const std::uint8_t* data, std::size_t size)
+{
+    auto& p = processor();
+    p.setStateInformation (data, (int) size);
+
+    check (p.editSlot >= 0 && p.editSlot < zb::numSlots);
+    check (p.queuedSlot.load() >= 0 && p.queuedSlot.load() < zb::numSlots);
+    check (p.chainLength >= 0 && p.chainLength <= zb::maxChainLength);
+    for (int i = 0; i < p.chainLength; ++i)
+        check (p.chain[(size_t) i] >= 0 && p.chain[(size_t) i] < zb::numSlots);
+    for (auto* parameter : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const float v = p.parameters.getRawParameterValue (ranged->paramID)->load();
+            check (std::isfinite (v) && v >= ranged->getNormalisableRange().start && v <= ranged->getNormalisableRange().end);
+        }
+
+    juce::MemoryBlock first, second;
+    p.getStateInformation (first);
+    p.setStateInformation (first.getData(), (int) first.getSize());
+    p.getStateInformation (second);
+    check (first == second);
+}
+
 // The raw input as a pattern or chain text, without the XML around it.
 void readAsText (const std::uint8_t* data, std::size_t size)
 {
@@ -127,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;  // states are far smaller; keeps each run quick
 
     loadState (data, size);
+    loadIntoProcessor (data, size);
     readAsText (data, size);
     return 0;
 }

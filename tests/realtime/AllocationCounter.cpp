@@ -20,7 +20,13 @@ thread_local std::size_t lockWaits = 0;
 inline void noteAllocation() noexcept
 {
     if (counting)
+    {
         ++allocations;
+        // For finding the culprit in a debugger: RT_ABORT_ON_ALLOCATION=1 stops at the first one.
+        static const bool abortOnAllocation = std::getenv ("RT_ABORT_ON_ALLOCATION") != nullptr;
+        if (abortOnAllocation)
+            std::abort();
+    }
 }
 } // namespace
 

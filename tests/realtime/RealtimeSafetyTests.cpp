@@ -63,7 +63,7 @@ void setEverythingOn (ZumbrelProcessor& p)
     p.setChainOn (true);
 }
 
-struct Setup
+struct AudioSetup
 {
     double rate;
     int preparedBlock;
@@ -73,7 +73,7 @@ struct Setup
 
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorWaits)
 {
-    const Setup setups[] = { { 44100.0, 64, 64 },   { 44100.0, 512, 512 }, { 48000.0, 128, 128 },  { 48000.0, 256, 200 },
+    const AudioSetup setups[] = { { 44100.0, 64, 64 },   { 44100.0, 512, 512 }, { 48000.0, 128, 128 },  { 48000.0, 256, 200 },
                              { 48000.0, 512, 1024 }, { 96000.0, 1024, 1024 }, { 96000.0, 333, 333 }, { 44100.0, 1024, 17 } };
 
     for (const auto& setup : setups)
@@ -131,13 +131,14 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorWaits)
     }
 }
 
+std::vector<float>* volatile keptAlive = nullptr;
+
 TEST (RealtimeSafety, TheCounterSeesAllocations)
 {
     rt::startCounting();
-    auto* p = new int (3);
-    delete p;
-    std::vector<float> v (100);
+    keptAlive = new std::vector<float> (100); // the vector and its storage
     const auto counts = rt::stopCounting();
+    delete keptAlive;
     EXPECT_GE (counts.allocations, 2u);
 }
 
