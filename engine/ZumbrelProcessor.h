@@ -98,6 +98,25 @@ public:
     size_t undoDepth() const noexcept { return undoHistory.size(); }
     size_t redoDepth() const noexcept { return redoHistory.size(); }
 
+    // Offline render for export (message thread; blocks until done). A private clone of this
+    // instance plays the edited pattern, or the chain in song mode, against its own transport.
+    struct Transport : public juce::AudioPlayHead
+    {
+        double tempo = 120.0;     // beats per minute
+        double position = 0.0;    // quarter notes
+        bool playing = false;
+
+        juce::Optional<PositionInfo> getPosition() const override;
+    };
+
+    int getExportBars() const;
+    juce::AudioBuffer<float> renderAudio (int sound, double& sampleRateUsed);
+
+    static constexpr int renderBlockSize = 512;
+    static constexpr double renderTailSeconds = 3.0;
+    static constexpr float renderSilence = 3.0e-5f;
+    static constexpr double renderFallbackRate = 48000.0;
+
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 

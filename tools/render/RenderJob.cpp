@@ -1,0 +1,75 @@
+#include "tools/render/RenderJob.h"
+#include "tools/render/WavFileWriter.h"
+#include "engine/StateBlock.h"
+#include "engine/ZumbrelProcessor.h"
+
+namespace zb::render
+{
+namespace
+{
+juce::File fileFromArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+// Restores a saved state. The processor ignores a block that is not ours without a word, so the
+// block is checked the same way first and refused with a reason.
+juce::String loadState (ZumbrelProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        return "cannot read state file " + file.getFullPathName();
+
+    const auto xml = zb::readStateXml (data.getData(), data.getSize());
+    if (xml == nullptr || ! zb::stateTreeFromXml (*xml).isValid())
+        return "not a Zumbrel state: " + file.getFullPathName();
+
+    processor.setStateInformation (data.getData(), (int) data.getSize());
+    return {};
+}
+
+juce::String decibelsText (float gain)
+{
+    return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain, -1000.0f), 1) : juce::String ("-inf");
+}
+} // namespace
+
+int runRender (const Options& options, std::ostream& out, std::ostream& err)
+{
+    auto fail = [&err] (const juce::String& message)
+    {
+        err << "zumbrel-render: " << message.toStdString() << std::endl;
+        return 1;
+    };
+
+    const auto target = fileFromArgument (options.outPath);
+    if (target.isDirectory())
+        return fail ("cannot write " + target.getFullPathName() + ": it is a folder");
+
+    ZumbrelProcessor live;
+    live.prepareToPlay (options.sampleRate, ZumbrelProcessor::renderBlockSize);
+
+    if (options.statePath.isNotEmpty())
+        if (const auto problem = loadState (live, fileFromArgument (options.statePath)); problem.isNotEmpty())
+            return fail (problem);
+
+    if (options.bars > 0)
+        live.parameters.state.setProperty ("exportBars", options.bars, nullptr);
+    if (options.tempo > 0.0)
+        live.setParameterValue ("tempo", (float) options.tempo);
+
+    double sampleRate = 0.0;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto audio = live.renderAudio (options.sound, sampleRate);
+    const double seconds = std::max (1.0e-3, (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0);
+
+    if (const auto problem = writeStereoWav (target, audio, sampleRate); problem.isNotEmpty())
+        return fail (problem);
+
+    const float peak = std::max (audio.getMagnitude (0, 0, audio.getNumSamples()), audio.getMagnitude (1, 0, audio.getNumSamples()));
+    const double speed = audio.getNumSamples() / sampleRate / seconds;
+    out << "wrote " << audio.getNumSamples() << " frames to " << target.getFullPathName().toStdString() << ", peak "
+        << decibelsText (peak).toStdString() << " dBFS, " << juce::String (speed, 1).toStdString() << "x real time" << std::endl;
+    return 0;
+}
+} // namespace zb::render
