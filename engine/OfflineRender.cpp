@@ -68,7 +68,7 @@ juce::AudioBuffer<float> ZumbrelProcessor::renderAudio (int sound, double& sampl
     clone->setPlayHead (&transport);
     clone->setNonRealtime (true);
 
-    const double rate = sampleRate > 8000.0 ? sampleRate : renderFallbackRate;
+    const double rate = hostPrepared && sampleRate > 8000.0 ? sampleRate : renderFallbackRate;
     sampleRateUsed = rate;
     clone->prepareToPlay (rate, renderBlockSize);
     const int latency = std::max (0, clone->getLatencySamples());

@@ -37,6 +37,7 @@ ZumbrelProcessor::ZumbrelProcessor()
 
     // Ready to play before the host prepares, at a default rate; the host's prepare replaces this.
     prepareToPlay (44100.0, 512);
+    hostPrepared = false;
 
     slots[0] = zb::generate (getGeneratorSettings(), zb::Pattern {}, seed);
     for (int i = 0; i < zb::numSlots; ++i)
@@ -84,6 +85,7 @@ bool ZumbrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 void ZumbrelProcessor::prepareToPlay (double newSampleRate, int blockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    hostPrepared = true;
     blockSize = std::max (blockSize, 1);
 
     for (int v = 0; v < zb::numSounds; ++v)

@@ -238,6 +238,7 @@ private:
     double lastHostTempo = 0.0;
 
     double sampleRate = 44100.0;
+    bool hostPrepared = false; // false until a host (not the constructor) prepares the processor
     double lastBlockEnd = -1.0;
     double standalonePosition = 0.0;
     std::uint64_t randomState = 0x5EED;

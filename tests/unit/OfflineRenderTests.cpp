@@ -215,3 +215,13 @@ TEST (OfflineRender, LeavesTheLiveInstanceUntouched)
     EXPECT_GT (peak (buffer), 0.05f);
     EXPECT_EQ (peak (live.render (zb::BD)), 0.0f);
 }
+
+TEST (OfflineRender, NeverPreparedInstanceRendersAtFortyEightKilohertz)
+{
+    ZumbrelProcessor never;
+    never.setParameterValue ("tempo", 120.0f);
+    double used = 0.0;
+    const auto buffer = never.renderAudio (-1, used);
+    EXPECT_EQ (used, 48000.0);
+    EXPECT_EQ (buffer.getNumSamples(), 384000);
+}
