@@ -16,7 +16,7 @@ using zbtest::patternWith;
 namespace
 {
 // At 48 kHz and 120 BPM a sixteenth is exactly 6000 samples and a bar 96000.
-constexpr std::int64_t sixteenth = 6000, bar = 96000;
+constexpr std::int64_t sixteenth = 6000, beat = 24000, bar = 96000;
 
 int note (int sound) { return zb::info (sound).midiNote; }
 
@@ -368,4 +368,80 @@ TEST (Sequencer, ChanceDrawsFromTheSeededFortyEightBitSource)
         h.runUntil (bars * bar - 1000);
         expectTimes (h.noteOnTimes (note (zb::CH)), expected);
     }
+}
+
+//==============================================================================
+TEST (Sequencer, LanesRunRoundOnTheirOwnAndConditionsCountTheirPasses)
+{
+    struct LaneCase
+    {
+        int sound, length, step, condition;
+        std::vector<int> expectedSteps; // global sixteenths within the first four bars
+    };
+    auto every = [] (int from, int stride)
+    {
+        std::vector<int> steps;
+        for (int s = from; s < 64; s += stride)
+            steps.push_back (s);
+        return steps;
+    };
+    const std::vector<LaneCase> cases {
+        { zb::BD, 1, 0, zb::oneOfTwo, every (0, 2) },        // a one-step lane passes every sixteenth
+        { zb::SD, 12, 0, zb::always, every (0, 12) },        // against the 16-step bar
+        { zb::LT, 32, 16, zb::always, { 16, 48 } },          // second half of a 32-step lane: every other bar
+        { zb::MT, 16, 0, zb::twoOfFour, { 16 } },
+        { zb::HT, 16, 0, zb::firstOnly, { 0 } },
+        { zb::RS, 16, 0, zb::notFirst, { 16, 32, 48 } },
+        { zb::CP, 16, 0, zb::fillOnly, {} },
+        { zb::CH, 16, 0, zb::notFill, { 0, 16, 32, 48 } },
+        { zb::OH, 16, 0, zb::oneOfThree, { 0, 48 } },
+    };
+
+    Harness h;
+    withMidiOut (h);
+    zb::Pattern pattern;
+    for (const auto& c : cases)
+    {
+        auto& lane = pattern.lanes[(size_t) c.sound];
+        lane.length = c.length;
+        lane.velocity[(size_t) c.step] = 100;
+        lane.steps[(size_t) c.step].condition = (std::uint8_t) c.condition;
+    }
+    h.setPattern (0, pattern);
+    h.runUntil (4 * bar - 1000);
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::int64_t> expected;
+        for (int s : c.expectedSteps)
+            expected.push_back (s * sixteenth);
+        SCOPED_TRACE (zb::info (c.sound).code);
+        expectTimes (h.noteOnTimes (note (c.sound)), expected);
+    }
+
+    // A stop and a new start count the passes from the start again: "1ST" plays once more.
+    h.head.isPlaying = false;
+    h.run (1);
+    h.head.isPlaying = true;
+    h.locate (0.0);
+    const auto restart = h.samplesDone;
+    h.run (2);
+    expectTimes (h.noteOnTimes (note (zb::HT)), { 0, restart });
+}
+
+TEST (Sequencer, FirstBlockEverPlaysTheQueuedPattern)
+{
+    // A processor whose very first block already plays (the host was running when it was
+    // inserted) starts like one that was stopped before: with the pattern that is selected.
+    Harness h;
+    withMidiOut (h);
+    h.setPattern (0, patternWith ({ { zb::BD, { 0, 4, 8, 12 } } }));
+    h.setPattern (4, patternWith ({ { zb::RS, { 0, 4, 8, 12 } } }));
+    h.set ("pattern", 5.0f);
+    h.locate (9.0); // bar 3, beat 2
+    h.runUntil (2 * beat - 1000);
+
+    EXPECT_TRUE (h.noteOnTimes (note (zb::BD)).empty());
+    expectTimes (h.noteOnTimes (note (zb::RS)), { 0, beat });
+    EXPECT_EQ (h.processor.playingSlotShown.load(), 4);
 }
