@@ -445,3 +445,61 @@ TEST (Sequencer, FirstBlockEverPlaysTheQueuedPattern)
     expectTimes (h.noteOnTimes (note (zb::RS)), { 0, beat });
     EXPECT_EQ (h.processor.playingSlotShown.load(), 4);
 }
+
+//==============================================================================
+TEST (Sequencer, StandaloneTransportRunsAtTheTempoParameterAndRestartsFromZero)
+{
+    Harness h;
+    withMidiOut (h);
+    h.head.bpm = 0.0;         // a host clock that gives no tempo and does not play
+    h.head.isPlaying = false;
+    h.set ("tempo", 150.0f);  // a sixteenth is 4800 samples
+    h.setPattern (0, patternWith ({ { zb::BD, { 0, 4 } } }));
+
+    h.run (2);
+    EXPECT_FALSE (h.processor.playing.load());
+    h.processor.standalonePlay = true;
+    const auto start = h.samplesDone;
+    h.runUntil (start + 30000);
+    EXPECT_TRUE (h.processor.playing.load());
+    EXPECT_EQ (h.processor.hostTempo.load(), 0.0f);
+
+    h.processor.standalonePlay = false;
+    h.run (1);
+    h.processor.standalonePlay = true;
+    const auto again = h.samplesDone;
+    h.run (1);
+
+    expectTimes (h.noteOnTimes (note (zb::BD)), { start, start + 19200, again });
+}
+
+TEST (Sequencer, MidiInputPlaysDrumNotesAndHoldsFillAndBreak)
+{
+    Harness h;
+    zb::Pattern empty;
+    empty.feel = 4; // its even-bar fill phrase has nothing on the first sixteenth
+    h.setPattern (0, empty);
+    h.run (1, [] (std::int64_t, juce::MidiBuffer& midi)
+    {
+        for (int n = 35; n <= 59; ++n)
+            midi.addEvent (juce::MidiMessage::noteOn (1 + n % 16, n, (juce::uint8) 90), n);
+        midi.addEvent (juce::MidiMessage::noteOn (3, 76, (juce::uint8) 1), 100);
+        midi.addEvent (juce::MidiMessage::noteOn (3, 77, (juce::uint8) 1), 100);
+    });
+
+    //                                  BD SD LT MT HT RS CP CH OH CY RD
+    const std::array<int, zb::numSounds> hits { 2, 2, 2, 2, 2, 1, 1, 2, 1, 4, 3 };
+    for (int v = 0; v < zb::numSounds; ++v)
+        EXPECT_EQ (h.processor.hitCounts[(size_t) v].load(), hits[(size_t) v]) << zb::info (v).code;
+    EXPECT_TRUE (h.processor.fillActive.load());
+    EXPECT_TRUE (h.processor.breakActive.load());
+
+    // A note-on with velocity 0 lets go, like a note-off.
+    h.run (1, [] (std::int64_t, juce::MidiBuffer& midi)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (3, 76, (juce::uint8) 0), 0);
+        midi.addEvent (juce::MidiMessage::noteOff (3, 77), 0);
+    });
+    EXPECT_FALSE (h.processor.fillActive.load());
+    EXPECT_TRUE (h.processor.breakActive.load()); // latched until the next bar line
+}
