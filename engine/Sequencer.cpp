@@ -216,6 +216,13 @@ void ZumbrelProcessor::runSequencer (const BlockTiming& timing)
             chainPosition = 0;
             playingSlot = juce::jlimit (0, zb::numSlots - 1, audioChain[0]);
         }
+        else
+        {
+            // A stopped block leaves the queued pattern ready, but a processor whose very first block
+            // already plays has never had one: start with the queued pattern all the same, rather
+            // than pattern 1 up to the next cycle boundary.
+            playingSlot = requested;
+        }
     }
     else if (std::abs (timing.start - lastBlockEnd) < 4.0 * timing.beatsPerSample)
     {
