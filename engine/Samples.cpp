@@ -5,6 +5,8 @@
 #include "sound/SampleDecoder.h"
 #include "sound/VoiceTypes.h"
 
+#include <algorithm>
+
 namespace
 {
 juce::String slotSuffix (int slot)
@@ -89,8 +91,8 @@ void ZumbrelProcessor::removeSample (int voice)
     parameters.state.removeProperty (nameKey (voice, slot), nullptr);
     pushSamplesToAudio();
 
-    const auto& slots = sampleTable[(size_t) voice];
-    if (std::none_of (slots.begin(), slots.end(), [] (const zb::SamplePtr& s) { return s != nullptr; }))
+    const auto& held = sampleTable[(size_t) voice];
+    if (std::none_of (held.begin(), held.end(), [] (const zb::SamplePtr& s) { return s != nullptr; }))
         setParameterValue (voiceParameter (voice, "source"), 0.0f);
     sendChangeMessage();
 }
