@@ -6,6 +6,7 @@
 #include "engine/PatternText.h"
 #include "engine/ParameterRepair.h"
 #include "engine/StateBlock.h"
+#include "sound/VoiceTypes.h"
 
 namespace
 {
@@ -73,6 +74,19 @@ void ZumbrelProcessor::setStateInformation (const void* data, int sizeInBytes)
     chainLength = zb::chainFromText (tree["chain"].toString(), chain);
     chainOn = parseBool (tree["chainOn"]);
     chainRestart = true;
+
+    // Samples come back from their files; the stored parameters stay as they are. A file that is
+    // gone leaves its slot empty but keeps its path in the tree. A sound without a TYPE plays only
+    // its first slot, and a stray key for its other slots must not overwrite that one.
+    for (int v = 0; v < zb::numSounds; ++v)
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            sampleTable[(size_t) v][(size_t) slot] = nullptr;
+            const auto path = tree[sampleKey (v, slot)].toString();
+            if ((slot == 0 || zb::hasVoiceType (v)) && (path.startsWithChar ('/') || path.startsWithChar ('~')))
+                loadSample (v, juce::File (path), false, slot);
+        }
+    pushSamplesToAudio();
 
     if (tree.hasProperty ("seed"))
         seed = parseSeed (tree["seed"].toString());

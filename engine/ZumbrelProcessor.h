@@ -13,6 +13,7 @@
 #include "engine/effects/SpaceEffect.h"
 #include "sound/DrumVoice.h"
 #include "sound/SampleData.h"
+#include "sound/SamplePool.h"
 #include "sound/VoiceParams.h"
 
 #include <array>
@@ -117,6 +118,23 @@ public:
     static constexpr float renderSilence = 3.0e-5f;
     static constexpr double renderFallbackRate = 48000.0;
 
+    // Samples on the sounds' TYPE slots (message thread).
+    using SampleTable = std::array<std::array<zb::SamplePtr, 3>, zb::numSounds>;
+    static juce::String sampleKey (int voice, int slot);
+    int currentType (int voice) const;
+    void setVoiceKind (int voice, int type);
+    bool loadSample (int voice, juce::File file, bool asNewSound, int type);
+    void putSample (int voice, int slot, zb::SamplePtr sample, bool asNewSound);
+    void removeSample (int voice);
+    void pushSamplesToAudio();
+
+    // Sound names (message thread).
+    static juce::String nameKey (int voice, int slot);
+    void setCustomName (int voice, juce::String name);
+    juce::String getAutomaticName (int voice) const;
+    juce::String getSoundName (int voice, bool shortForm) const;
+    void applyNames (const juce::XmlElement& kit);
+
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 
@@ -146,6 +164,10 @@ public:
 
     std::uint32_t seed = 0x1A2B3C4Du;
 
+    // The message thread's samples; every change is followed by pushSamplesToAudio.
+    SampleTable sampleTable {};
+    zb::SamplePool samplePool;
+
     // Editor requests read by the audio thread.
     std::atomic<bool> fillHold { false }, breakHold { false };
     std::atomic<int> auditionRequest { -1 };
@@ -154,6 +176,8 @@ public:
     const zb::PatternSet& audioPatternsForTesting() const noexcept { return audioPatterns; }
     int audioChainLengthForTesting() const noexcept { return audioChainLength; }
     juce::SpinLock& handoffLockForTesting() noexcept { return handoffLock; }
+    const SampleTable& pendingSamplesForTesting() const noexcept { return pendingSamples; }
+    const SampleTable& audioSamplesForTesting() const noexcept { return audioSamples; }
 
     static constexpr int maxUndoSnapshots = 60;
     static constexpr int triggerCapacity = 256;
@@ -281,7 +305,6 @@ private:
     zb::LatencyDelay latencyDelay;
 
     // Samples per sound and type slot: the message thread's table is handed over like the patterns.
-    using SampleTable = std::array<std::array<zb::SamplePtr, 3>, zb::numSounds>;
     SampleTable pendingSamples {}, audioSamples {};
     int isolatedSound = -1;
 
