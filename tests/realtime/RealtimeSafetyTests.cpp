@@ -44,6 +44,16 @@ zb::Pattern busyPattern (int salt)
     return p;
 }
 
+zb::SamplePtr makeSample (int salt)
+{
+    zb::SamplePtr sample (new zb::SampleData());
+    sample->sampleRate = 44100.0;
+    sample->audio.setSize (1, 2000 + salt % 500);
+    for (int i = 0; i < sample->audio.getNumSamples(); ++i)
+        sample->audio.setSample (0, i, std::sin ((float) i * 0.05f) * std::exp (-(float) i / 800.0f));
+    return sample;
+}
+
 void setEverythingOn (ZumbrelProcessor& p)
 {
     for (const auto* id : { "fx_drive_on", "fx_crush_on", "fx_echo_on", "fx_space_on", "fx_pump_on" })
@@ -52,10 +62,15 @@ void setEverythingOn (ZumbrelProcessor& p)
     p.setParameterValue ("human_time", 100.0f);
     p.setParameterValue ("human_vel", 100.0f);
     p.setParameterValue ("fill", 1.0f);
+    for (int v = 0; v < zb::numSounds; ++v)
+    {
+        // Odd sounds play their samples, with the circuit layered under them.
+        p.setParameterValue (ZumbrelProcessor::voiceParameter (v, "source"), (float) (v % 2));
+        p.setParameterValue (ZumbrelProcessor::voiceParameter (v, "layer"), 60.0f);
+    }
     for (int v = 0; v < zb::numSounds; v += 2)
     {
         p.setParameterValue (ZumbrelProcessor::voiceParameter (v, "out"), 1.0f);
-        p.setParameterValue (ZumbrelProcessor::voiceParameter (v, "layer"), 60.0f);
     }
     p.chain = { 0, 1, 2, 1 };
     p.chainLength = 4;
@@ -114,11 +129,18 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorWaits)
             done = true;
         });
 
-        // Meanwhile the message thread keeps editing: every edit is published to the audio thread.
+        // Meanwhile the message thread keeps editing patterns and swapping samples: every change is
+        // published to the audio thread, and samples replaced there are never freed by it.
         int edit = 0;
         while (! done.load())
         {
             processor.setSlot (edit % 3, busyPattern (edit), false);
+            if (edit % 4 == 0)
+            {
+                const int sound = (edit / 4) % zb::numSounds;
+                processor.putSample (sound, 0, makeSample (edit), false);
+                processor.pushSamplesToAudio();
+            }
             ++edit;
             std::this_thread::sleep_for (std::chrono::microseconds (300));
         }
