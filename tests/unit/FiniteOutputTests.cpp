@@ -265,9 +265,12 @@ TEST (FiniteOutput, SamplePlaybackAtExtremes)
     EXPECT_GT (check.peak, 0.01f);
 }
 
-// Known fault, kept out of the normal run until the voice bounds its level: a full-scale sample
-// with strong content at its own Nyquist frequency, played by the closed hat with every parameter
-// at its maximum (resonance and drive included), peaks near +29 dBFS from one voice.
+// Known fault, kept out of the normal run until the voice filter is fixed: with the cutoff near
+// Nyquist and high resonance, the trapezoidal filter's integrator states grow about thirty times
+// larger than its output; when the cutoff then drops (a softer hit lowers it, or the LFO jumps),
+// that stored energy comes out at once. Here a full-scale sample with strong content near its own
+// Nyquist frequency, hits alternating loud and soft, every parameter at its maximum: the closed
+// hat peaks near +29 dBFS from one voice.
 TEST (FiniteOutput, DISABLED_SamplePlaybackStaysBelowPlus24Decibels)
 {
     const auto check = renderSamplesAtExtremes();
