@@ -1,30 +1,48 @@
-// Timings of the engine's message-thread work. Run from the build folder: bench/bench
-// Prints one line per measurement: the median of several runs and the target it should meet.
+// Timings of the engine: the audio block and the message-thread work. Run from the build folder:
+// bench/bench. Prints one line per measurement: the median of several runs and the target it should
+// meet; the audio block also as a real-time factor with the share of each stage.
 
 #include "engine/ZumbrelProcessor.h"
 #include "groove/GeneratorSettings.h"
 #include "groove/GrooveGenerator.h"
+#include "engine/effects/CrushEffect.h"
+#include "engine/effects/DriveEffect.h"
+#include "engine/effects/EchoEffect.h"
+#include "engine/effects/PumpEffect.h"
+#include "engine/effects/SpaceEffect.h"
 
 #include <juce_events/juce_events.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace
 {
 double secondsNow() { return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks()); }
 
-// Median time of one call, in microseconds.
-double medianMicros (int runs, int callsPerRun, const std::function<void (int)>& body)
+// The calling thread's own processor time: on a shared machine the audio figures should not count
+// the time other programs had the core.
+double threadSecondsNow()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+// Median time of one call, in microseconds: wall-clock time, or the thread's processor time.
+double medianMicros (int runs, int callsPerRun, const std::function<void (int)>& body, bool threadTime = false)
 {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r)
     {
-        const auto start = secondsNow();
+        const auto start = threadTime ? threadSecondsNow() : secondsNow();
         for (int i = 0; i < callsPerRun; ++i)
             body (r * callsPerRun + i);
-        times.push_back ((secondsNow() - start) * 1.0e6 / callsPerRun);
+        times.push_back (((threadTime ? threadSecondsNow() : secondsNow()) - start) * 1.0e6 / callsPerRun);
     }
     std::sort (times.begin(), times.end());
     return times[times.size() / 2];
@@ -59,11 +77,128 @@ void fillInstance (ZumbrelProcessor& processor)
     for (auto* p : processor.getParameters())
         p->setValueNotifyingHost (random.nextFloat());
 }
+constexpr double audioRate = 48000.0;
+constexpr int audioBlock = 512;
+
+// The default groove playing on the processor's own transport with all five kit effects on.
+struct PlayingProcessor
+{
+    ZumbrelProcessor processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+
+    PlayingProcessor()
+    {
+        for (const auto* id : { "fx_pump_on", "fx_drive_on", "fx_crush_on", "fx_echo_on", "fx_space_on" })
+            processor.setParameterValue (id, 1.0f);
+        processor.prepareToPlay (audioRate, audioBlock);
+        processor.standalonePlay = true;
+        buffer.setSize (processor.getTotalNumOutputChannels(), audioBlock);
+        for (int i = 0; i < 200; ++i) // past the first bars: the echo and plate are full
+            block();
+    }
+
+    void block()
+    {
+        midi.clear();
+        processor.processBlock (buffer, midi);
+    }
+};
+
+// A signal like the mix that reaches the effects: decaying noise bursts on every beat.
+std::vector<float> mixLikeSignal (int numSamples)
+{
+    std::vector<float> x ((size_t) numSamples);
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    const int beat = (int) (audioRate * 60.0 / 124.0);
+    for (int i = 0; i < numSamples; ++i)
+        x[(size_t) i] = noise (random) * std::exp (-(float) (i % beat) / 4000.0f);
+    return x;
+}
+
+// The cost of one block of each kit effect stage, timed on its own with the default settings and
+// a mix-like signal, in microseconds.
+struct StageCosts
+{
+    double pump = 0.0, drive = 0.0, crush = 0.0, echo = 0.0, space = 0.0;
+};
+
+StageCosts measureStages()
+{
+    const int blocks = 400;
+    const auto signal = mixLikeSignal (audioBlock * blocks);
+    std::vector<float> left ((size_t) audioBlock), right ((size_t) audioBlock), send ((size_t) audioBlock), curve ((size_t) audioBlock);
+    auto load = [&] (int b)
+    {
+        const float* x = signal.data() + (size_t) (b % blocks) * audioBlock;
+        std::copy (x, x + audioBlock, left.begin());
+        std::copy (x, x + audioBlock, right.begin());
+        std::copy (x, x + audioBlock, send.begin());
+    };
+    // The copies cost the same in every stage's loop; take them off.
+    const double copy = medianMicros (7, blocks, [&] (int b) { load (b); }, true);
+
+    StageCosts c;
+    zb::PumpEffect pump;
+    pump.prepare (audioRate);
+    const int kicks[] = { 0 };
+    c.pump = medianMicros (7, blocks, [&] (int b)
+    {
+        load (b);
+        pump.process (curve.data(), audioBlock, kicks, b % 45 == 0 ? 1 : 0, 50.0f, 2, 124.0);
+        juce::FloatVectorOperations::multiply (left.data(), curve.data(), audioBlock);
+        juce::FloatVectorOperations::multiply (right.data(), curve.data(), audioBlock);
+    }, true) - copy;
+
+    zb::DriveEffect drive;
+    drive.prepare (audioRate, audioBlock);
+    c.drive = medianMicros (7, blocks, [&] (int b) { load (b); drive.process (left.data(), right.data(), audioBlock, true, 35.0f, 50.0f); }, true) - copy;
+
+    zb::CrushEffect crush;
+    c.crush = medianMicros (7, blocks, [&] (int b) { load (b); crush.process (left.data(), right.data(), audioBlock, audioRate, 8.0f, 12000.0f, 50.0f); }, true) - copy;
+
+    zb::EchoEffect echo;
+    echo.prepare (audioRate);
+    c.echo = medianMicros (7, blocks, [&] (int b) { load (b); echo.process (send.data(), left.data(), right.data(), audioBlock, 3, 40.0f, 30.0f, 124.0); }, true) - copy;
+
+    zb::SpaceEffect space;
+    space.prepare (audioRate, audioBlock);
+    c.space = medianMicros (7, blocks, [&] (int b) { load (b); space.process (send.data(), left.data(), right.data(), audioBlock, 30.0f, 50.0f, 50.0f, false); }, true) - copy;
+    return c;
+}
+
+void reportAudioBlock()
+{
+    PlayingProcessor playing;
+    const int blocksPerRun = (int) (10.0 * audioRate / audioBlock); // ten seconds of audio
+    const double block = medianMicros (7, blocksPerRun, [&] (int) { playing.block(); }, true);
+    const double blockSeconds = audioBlock / audioRate;
+    const double factor = blockSeconds * 1.0e6 / block;
+
+    report ("processBlock (48 kHz, 512, groove, all fx, cpu)", block, blockSeconds * 1.0e6 / 50.0);
+    std::printf ("%-44s %10.1f x    (target > 50 x)%s\n", "real-time factor, one core", factor, factor > 50.0 ? "" : "   UNDER TARGET");
+
+    const auto stages = measureStages();
+    const double effects = stages.pump + stages.drive + stages.crush + stages.echo + stages.space;
+    auto share = [&] (const char* what, double micros)
+    {
+        std::printf ("  %-42s %10.3f us  %5.1f %% of the block\n", what, micros, 100.0 * micros / block);
+    };
+    share ("voices, sequencer and mixing (the rest)", block - effects);
+    share ("pump", stages.pump);
+    share ("drive (2x oversampled)", stages.drive);
+    share ("crush", stages.crush);
+    share ("echo", stages.echo);
+    share ("space", stages.space);
+}
 } // namespace
 
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
+
+    reportAudioBlock();
 
     report ("processor construction", medianMicros (7, 1, [] (int) { ZumbrelProcessor p; }), 20000.0);
 
