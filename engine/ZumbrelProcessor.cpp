@@ -225,8 +225,7 @@ zb::GeneratorSettings ZumbrelProcessor::getGeneratorSettings() const
 zb::VoiceParams ZumbrelProcessor::readVoiceParams (int sound) const
 {
     using namespace zb::ids;
-    const auto& h = voiceHandles[(size_t) zb::clampSound (sound)];
-    auto read = [&h] (VoiceParam p) { return h[(size_t) p] != nullptr ? h[(size_t) p]->load (std::memory_order_relaxed) : 0.0f; };
+    auto read = [this, sound] (VoiceParam p) { return voiceValue (sound, p); };
 
     zb::VoiceParams params;
     params.tune = read (tune);
