@@ -30,8 +30,10 @@ juce::Image picture (const juce::String& name, int width, int height, const std:
 
 juce::Image picture (const juce::String& name, juce::Component& component, juce::Colour background = lightGround)
 {
-    return picture (name, component.getWidth(), component.getHeight(),
-                    [&component] (juce::Graphics& g) { component.paintEntireComponent (g, true); }, background);
+    pictures::save (pictures::render (component, 0.8f, background), name + "@0.8");
+    const auto image = pictures::render (component, 1.0f, background);
+    pictures::save (image, name);
+    return image;
 }
 
 // A key's body colour at the height `t` (0 top, 1 bottom) of its cap, as drawKey shades it.
@@ -144,13 +146,17 @@ TEST (Theme, platesCarryFourScrewsThatNeverTurn)
     EXPECT_GT (nearScrews, 4 * 12);
     EXPECT_EQ (elsewhere, 0);
 
+    // Four different slot angles, and a repaint draws the very same picture.
     std::set<float> angles;
     for (const auto c : screws)
-    {
         angles.insert (theme::screwSlotAngle (c));
-        EXPECT_EQ (theme::screwSlotAngle (c), theme::screwSlotAngle (c));
-    }
     EXPECT_EQ (angles.size(), 4u);
+    const auto again = pictures::render (240, 110, 1.0f, [&] (juce::Graphics& g) {
+        theme::drawPlate (g, r, 10.0f, true, 3.4f, 8.0f);
+    }, lightGround);
+    for (int y = 0; y < again.getHeight(); ++y)
+        for (int x = 0; x < again.getWidth(); ++x)
+            ASSERT_EQ (again.getPixelAt (x, y), darkPlate.getPixelAt (x, y)) << x << ", " << y;
 }
 
 TEST (Theme, displayIsRecessedBlackGlass)
