@@ -2,6 +2,7 @@
 // bench/bench. Prints one line per measurement: the median of several runs and the target it should
 // meet; the audio block also as a real-time factor with the share of each stage.
 
+#include "editor/ZumbrelEditor.h"
 #include "engine/ZumbrelProcessor.h"
 #include "groove/GeneratorSettings.h"
 #include "groove/GrooveGenerator.h"
@@ -192,6 +193,34 @@ void reportAudioBlock()
     share ("echo", stages.echo);
     share ("space", stages.space);
 }
+// The editor from construction to its first picture, and one repaint of the whole front panel once
+// its faceplate is cached, both at display scale 1. Painting runs on the calling thread alone, so
+// its processor time is the figure that does not depend on what else the machine is doing.
+void reportEditor()
+{
+    ZumbrelProcessor processor;
+    processor.parameters.state.setProperty ("uiScale", 1.0, nullptr);
+    juce::Image image (juce::Image::ARGB, 1400, 974, true);
+
+    report ("editor: construction to first paint", medianMicros (5, 1, [&] (int)
+    {
+        ZumbrelEditor editor (processor);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+    }), 300000.0);
+
+    ZumbrelEditor editor (processor);
+    auto& panel = editor.getPanel();
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+    }
+    report ("main panel repaint (cached plate, 1x), cpu", medianMicros (9, 10, [&] (int)
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+    }, true), 8000.0);
+}
 } // namespace
 
 int main()
@@ -199,6 +228,7 @@ int main()
     juce::ScopedJuceInitialiser_GUI juce;
 
     reportAudioBlock();
+    reportEditor();
 
     report ("processor construction", medianMicros (7, 1, [] (int) { ZumbrelProcessor p; }), 20000.0);
 
