@@ -474,8 +474,8 @@ void MainPanel::tickHolds()
 
 void MainPanel::tickMeter()
 {
-    const bool left = meter[0].advance (processor.peakLeft.exchange (0.0f));
-    const bool right = meter[1].advance (processor.peakRight.exchange (0.0f));
+    const bool left = meterChannels[0].advance (processor.peakLeft.exchange (0.0f));
+    const bool right = meterChannels[1].advance (processor.peakRight.exchange (0.0f));
     juce::ignoreUnused (left, right);
 }
 

@@ -45,7 +45,7 @@ public:
     const juce::Image& getFaceplateImage() const noexcept { return faceplateImage; }
     float getFaceplateScale() const noexcept { return faceplateScale; }
     int getFaceplateTicksLeft() const noexcept { return faceplateCountdown; }
-    const zb::MeterChannel& meterChannel (int channel) const noexcept { return meter[(size_t) (channel != 0)]; }
+    const meter::Channel& meterChannel (int channel) const noexcept { return meterChannels[(size_t) (channel != 0)]; }
 
     static constexpr int statusTicks = 150;
     static constexpr int faceplateRenderDelayTicks = 8;
@@ -119,7 +119,7 @@ private:
     std::vector<int> effectOfKnob;
 
     juce::TextButton outputsButton;
-    std::array<zb::MeterChannel, 2> meter;
+    std::array<meter::Channel, 2> meterChannels;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanel)
 };

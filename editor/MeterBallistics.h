@@ -6,27 +6,27 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zb
+namespace meter
 {
-constexpr float meterFloor = -60.0f;
+constexpr float floorDb = -60.0f;
 
-inline float peakToDecibels (float peak)
+inline float toDecibels (float peak)
 {
-    return peak > 0.0f ? std::max (20.0f * std::log10 (peak), meterFloor) : meterFloor;
+    return peak > 0.0f ? std::max (20.0f * std::log10 (peak), floorDb) : floorDb;
 }
 
-struct MeterChannel
+struct Channel
 {
-    float level = meterFloor;
-    float hold = meterFloor;
+    float level = floorDb;
+    float hold = floorDb;
 
     // One tick with the linear peak since the last one. True when the level moved enough to repaint.
     bool advance (float peak)
     {
         const float previous = level;
-        level = std::max (level - 1.6f, peakToDecibels (peak));
+        level = std::max (level - 1.6f, toDecibels (peak));
         hold = std::max (hold - 0.35f, level);
         return std::abs (level - previous) > 0.05f;
     }
 };
-} // namespace zb
+} // namespace meter
