@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include "storage/UpdateCheck.h"
 
 #include "engine/ParameterIds.h"
 #include "engine/PatternModel.h"
@@ -33,6 +34,12 @@ class ZumbrelProcessor : public juce::AudioProcessor,
                          public juce::AudioProcessorValueTreeState::Listener,
                          public juce::AsyncUpdater
 {
+    //==============================================================================
+    // The shared update checker. The checker comes first so that it is released last, after
+    // everything else the processor owns.
+public:
+    juce::SharedResourcePointer<zb::updates::Checker> pluginUpdateChecker;
+
 public:
     // One hit scheduled within an audio block.
     struct Trigger
