@@ -92,7 +92,7 @@ TEST_F (TempoDisplayTest, aHostTempoIsShownAsHostAndIgnoresTheMouse)
     EXPECT_FLOAT_EQ (tempoValue(), 124.0f);
     EXPECT_EQ (gestures.begun, 0);
     EXPECT_EQ (display.getValueText(), "128.5");
-    const auto host = widgettest::picture ("tempo-host", display, widgettest::darkPlate);
+    const auto host = widgettest::picture ("tempo-host", display, widgettest::lightPlate);
 
     // The host stops giving a tempo: the display is the machine's own again.
     processor.hostTempo = 0.0f;
@@ -100,7 +100,7 @@ TEST_F (TempoDisplayTest, aHostTempoIsShownAsHostAndIgnoresTheMouse)
     EXPECT_FALSE (display.showsHostTempo());
     EXPECT_EQ (display.getValueText(), "124.0");
     EXPECT_EQ (display.getMouseCursor(), juce::MouseCursor::UpDownResizeCursor);
-    const auto own = widgettest::picture ("tempo-own", display, widgettest::darkPlate);
+    const auto own = widgettest::picture ("tempo-own", display, widgettest::lightPlate);
 
     // Yellow figures on the black glass, the unit in grey at the right.
     const auto figures = juce::Rectangle<float> (2.0f, 6.0f, 66.0f, 22.0f);
