@@ -33,8 +33,10 @@ inline const juce::Colour badgeBlue { 0xff4a86d8 };
 inline const std::array<juce::Colour, 4> keyColours { juce::Colour (0xffd8462c), juce::Colour (0xffee8a2c),
                                                       juce::Colour (0xfff2c53c), juce::Colour (0xffece4cd) };
 
-// The product's name as the wordmark spells it; '*' is drawn as the maker's round badge.
-inline constexpr const char* wordmarkText = "Z*MBREL";
+// The product's name as the wordmark spells it; a '*' would be drawn as the maker's round badge.
+// None of the name's letters is a round one, so a badge in place of any of them misreads the
+// name (in place of the U it reads "ZOMBREL"): the name is spelt out in full.
+inline constexpr const char* wordmarkText = "ZUMBREL";
 
 // The embedded display typeface at the given height. All fonts share one typeface object.
 juce::Font font (float height);
