@@ -18,7 +18,7 @@ TEST (GenerateButton, aDarkKeyWithAYellowDieAndItsName)
     {
         SCOPED_TRACE (look.name);
         button.setState (look.down ? juce::Button::buttonDown : look.over ? juce::Button::buttonOver : juce::Button::buttonNormal);
-        const auto image = widgettest::picture (look.name, button, widgettest::lightPlate);
+        const auto image = widgettest::pictureOnMetal (look.name, button, false);
 
         // Key (1, 1, 88, 79); plate 4 inside it; the die centred at plate top + 0.36 of the key's height.
         const float sink = look.down ? 0.9f : 0.0f;

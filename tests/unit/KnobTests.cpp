@@ -10,7 +10,12 @@
 
 namespace
 {
-using widgettest::mouseEvent;
+const juce::Colour lightMetal { 0xffecebe7 }, darkMetal { 0xff1b1b1e };
+
+juce::MouseEvent pointerAt (juce::Component& c, juce::Point<float> at)
+{
+    return widgettest::mouseEvent (c, at, {}, at, false);
+}
 
 struct KnobTest : ::testing::Test
 {
@@ -63,11 +68,12 @@ TEST_F (KnobTest, sliderIsARotaryDragOverTheKnobAboveItsLabel)
     EXPECT_TRUE ((bool) makeKnob ("bd_pan", "PAN", true)->getSlider().getProperties()["bipolar"]);
 
     // 180 px of upward drag turn the knob through its whole range.
-    slider.mouseDown (mouseEvent (slider, { 30, 100 }));
-    slider.mouseDrag (mouseEvent (slider, { 30, 100 - 90 }, { 30, 100 }));
-    EXPECT_TRUE (knob->showsValue()) << "the value shows while the knob turns";
-    slider.mouseDrag (mouseEvent (slider, { 30, 100 - 180 }, { 30, 100 }));
-    slider.mouseUp (mouseEvent (slider, { 30, 100 - 180 }, { 30, 100 }));
+    {
+        widgettest::Gesture turn (slider, { 30, 100 });
+        turn.by (0, -90);
+        EXPECT_TRUE (knob->showsValue()) << "the value shows while the knob turns";
+        turn.by (0, -180);
+    }
     EXPECT_FLOAT_EQ (raw ("swing"), 75.0f);
     EXPECT_FALSE (knob->showsValue());
 }
@@ -79,17 +85,17 @@ TEST_F (KnobTest, showsItsLabelAtRestAndTheParametersTextWhileHovered)
     auto& slider = knob->getSlider();
     slider.setValue (66.0, juce::sendNotificationSync);
     ASSERT_FLOAT_EQ (raw ("swing"), 66.0f);
-    const juce::Colour ground (widgettest::darkPlate);
+    const juce::Colour ground (darkMetal);
 
     EXPECT_EQ (knob->getShownText(), "SWING");
-    const auto atRest = widgettest::picture ("knob-dark-rest", *knob, ground);
+    const auto atRest = widgettest::pictureOnMetal ("knob-dark-rest", *knob, true);
 
-    knob->mouseEnter (mouseEvent (slider, { 30, 30 }));
+    knob->mouseEnter (pointerAt (slider, { 30, 30 }));
     EXPECT_EQ (knob->getShownText(), parameterText ("swing"));
     EXPECT_NE (knob->getShownText(), "SWING");
-    const auto hovered = widgettest::picture ("knob-dark-hovered", *knob, ground);
+    const auto hovered = widgettest::pictureOnMetal ("knob-dark-hovered", *knob, true);
 
-    knob->mouseExit (mouseEvent (slider, { 30, 90 }));
+    knob->mouseExit (pointerAt (slider, { 30, 90 }));
     EXPECT_EQ (knob->getShownText(), "SWING");
 
     // Grey label at rest, the yellow value while hovered.
@@ -110,7 +116,7 @@ TEST_F (KnobTest, doubleClickReturnsTheParameterToItsDefault)
         slider.setValue (c.turnedTo, juce::sendNotificationSync);
         ASSERT_NEAR (raw (c.id), c.turnedTo, 0.01);
 
-        slider.mouseDoubleClick (mouseEvent (slider, { 30, 30 }, { 30, 30 }, {}, 2));
+        slider.mouseDoubleClick (pointerAt (slider, { 30, 30 }));
         EXPECT_FLOAT_EQ (raw (c.id), c.expectedDefault);
         EXPECT_EQ (knob->getSlider().getDoubleClickReturnValue(), (double) c.expectedDefault);
     }
@@ -129,19 +135,19 @@ TEST_F (KnobTest, attachToMovesTheBindingAndAnUnknownIdLeavesTheKnobUnboundButPa
     EXPECT_FALSE (knob->isBound());
     knob->getSlider().setValue (40.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (raw ("bd_decay"), 12.0f);
-    knob->mouseEnter (mouseEvent (knob->getSlider(), { 30, 30 }));
+    knob->mouseEnter (pointerAt (knob->getSlider(), { 30, 30 }));
     EXPECT_TRUE (knob->getShownText().isNotEmpty());
-    knob->mouseExit (mouseEvent (knob->getSlider(), { 30, 90 }));
+    knob->mouseExit (pointerAt (knob->getSlider(), { 30, 90 }));
 
     Knob fresh (processor.parameters, "nothing_here", "LOST", false);
     fresh.setLookAndFeel (&lookAndFeel);
     fresh.setSize (64, 82);
     EXPECT_FALSE (fresh.isBound());
-    const auto image = widgettest::picture ("knob-unbound", fresh, widgettest::lightPlate);
+    const auto image = widgettest::pictureOnMetal ("knob-unbound", fresh, false);
     // The knob body is drawn (dark) and the label is there in ink.
     EXPECT_LT (pictures::pixel (image, 32, 34).getBrightness(), 0.3f);
-    EXPECT_TRUE (pictures::coloursNear (labelInk (image, widgettest::lightPlate),
-                                        juce::Colour (0xff111113).interpolatedWith (widgettest::lightPlate, 0.14f), 16));
+    EXPECT_TRUE (pictures::coloursNear (labelInk (image, lightMetal),
+                                        juce::Colour (0xff111113).interpolatedWith (lightMetal, 0.14f), 16));
     fresh.setLookAndFeel (nullptr);
 }
 
@@ -159,7 +165,7 @@ TEST_F (KnobTest, picturesOfUnipolarAndBipolarOnLightAndDark)
         if (look.dark)
             knob->setOnDark (true);
         knob->getSlider().setValue (look.value, juce::sendNotificationSync);
-        const auto image = widgettest::picture (look.name, *knob, look.dark ? widgettest::darkPlate : widgettest::lightPlate);
+        const auto image = widgettest::pictureOnMetal (look.name, *knob, look.dark);
         EXPECT_EQ (image.getWidth(), 64);
         knob->setLookAndFeel (nullptr);
     }

@@ -14,7 +14,10 @@
 
 namespace
 {
-using widgettest::mouseEvent;
+juce::MouseEvent pointerAt (juce::Component& c, juce::Point<float> at)
+{
+    return widgettest::mouseEvent (c, at, {}, at, false);
+}
 
 // Records what the chip asks for instead of writing files and starting a real drag.
 struct RecordingChip : MidiDragChip
@@ -63,7 +66,7 @@ struct MidiDragChipTest : ::testing::Test
 
     static void drag (MidiDragChip& chip, juce::Point<float> from, juce::Point<float> to)
     {
-        chip.mouseDrag (mouseEvent (chip, to, from));
+        chip.mouseDrag (widgettest::mouseEvent (chip, to, widgettest::left, from, true));
     }
 
     static juce::MemoryBlock bytesOf (const juce::MidiFile& midi)
@@ -218,10 +221,10 @@ TEST_F (MidiDragChipTest, picturesOfTheHalvesLitUnderThePointerAndWhileDragging)
         SCOPED_TRACE (look.name);
         auto chip = makeChip (look.voice);
         if (look.hoverX >= 0)
-            chip->mouseEnter (mouseEvent (*chip, { look.hoverX, 10 }));
+            chip->mouseEnter (pointerAt (*chip, { look.hoverX, 10 }));
         if (look.dragFromX >= 0)
             drag (*chip, { look.dragFromX, 10 }, { look.dragFromX, 40 });
-        const auto image = widgettest::picture (look.name, *chip, widgettest::lightPlate);
+        const auto image = widgettest::pictureOnMetal (look.name, *chip, false);
 
         const auto probed = pictures::pixel (image, look.probe.x, look.probe.y);
         if (look.lit != 0)
@@ -231,8 +234,8 @@ TEST_F (MidiDragChipTest, picturesOfTheHalvesLitUnderThePointerAndWhileDragging)
                 << "no half is lit";
         if (look.hoverX >= 0)
         {
-            chip->mouseExit (mouseEvent (*chip, { look.hoverX, 60 }));
-            const auto after = widgettest::picture (juce::String (look.name) + "-left", *chip, widgettest::lightPlate);
+            chip->mouseExit (pointerAt (*chip, { look.hoverX, 60 }));
+            const auto after = widgettest::pictureOnMetal (juce::String (look.name) + "-left", *chip, false);
             EXPECT_GT (pictures::colourDistance (pictures::pixel (after, look.probe.x, look.probe.y), juce::Colour (look.lit)), 40);
         }
     }

@@ -15,7 +15,7 @@ const juce::Colour white { 0xebf6f5f1 }, red { 0xebff4632 };
 
 bool nearer (juce::Colour actual, juce::Colour to, juce::Colour than)
 {
-    return pictures::colourDistance (actual, to.withAlpha (1.0f)) < pictures::colourDistance (actual, than.withAlpha (1.0f));
+    return widgettest::nearer (actual, to.withAlpha (1.0f), than.withAlpha (1.0f));
 }
 
 float decibels (float gain) { return 20.0f * std::log10 (gain); }
@@ -76,7 +76,7 @@ TEST (OutputMeter, aLevelAboveMinusPointThreeIsRedAndTheReadoutShowsTheHigherHol
     {
         SCOPED_TRACE (c.level);
         meter.setValues (c.level, -60.0f, c.level, -60.0f);
-        const auto image = widgettest::picture ("meter-" + juce::String (c.level), meter, widgettest::lightPlate);
+        const auto image = widgettest::pictureOnMetal ("meter-" + juce::String (c.level), meter, false);
         const auto bar = pictures::averageColour (image, { 10.0f, 4.0f, 20.0f, 6.0f });
         EXPECT_TRUE (c.red ? nearer (bar, red, white) : nearer (bar, white, red)) << bar.toDisplayString (true);
         // The silent right channel has no bar: its glass stays dark.
@@ -104,7 +104,7 @@ TEST (OutputMeter, picturesOfLevelsWithHoldMarks)
     for (const auto& look : looks)
     {
         meter.setValues (look.left, look.right, look.leftHold, look.rightHold);
-        const auto image = widgettest::picture (look.name, meter, widgettest::lightPlate);
+        const auto image = widgettest::pictureOnMetal (look.name, meter, false);
         if (look.leftHold > -60.0f)
         {
             // The yellow hold mark is 2 px wide at the hold's place on the -60..+6 dB scale.

@@ -9,8 +9,6 @@
 
 namespace
 {
-using widgettest::mouseEvent;
-
 struct GestureCounter : juce::AudioProcessorParameter::Listener
 {
     int begun = 0, ended = 0;
@@ -33,12 +31,9 @@ struct TempoDisplayTest : ::testing::Test
     // A press at the display's middle, a drag by dy, a release.
     void drag (TempoDisplay& display, float dy, bool shift)
     {
-        const juce::Point<float> down { 50.0f, 17.0f };
-        const juce::ModifierKeys mods (shift ? juce::ModifierKeys::shiftModifier : 0);
-        display.mouseDown (mouseEvent (display, down, down, mods));
-        display.mouseDrag (mouseEvent (display, down.translated (0, dy * 0.5f), down, mods));
-        display.mouseDrag (mouseEvent (display, down.translated (0, dy), down, mods));
-        display.mouseUp (mouseEvent (display, down.translated (0, dy), down, mods));
+        widgettest::Gesture gesture (display, { 50.0f, 17.0f }, shift ? widgettest::shift : widgettest::left);
+        gesture.by (0, dy * 0.5f);
+        gesture.by (0, dy);
     }
 };
 } // namespace
@@ -92,7 +87,7 @@ TEST_F (TempoDisplayTest, aHostTempoIsShownAsHostAndIgnoresTheMouse)
     EXPECT_FLOAT_EQ (tempoValue(), 124.0f);
     EXPECT_EQ (gestures.begun, 0);
     EXPECT_EQ (display.getValueText(), "128.5");
-    const auto host = widgettest::picture ("tempo-host", display, widgettest::lightPlate);
+    const auto host = widgettest::pictureOnMetal ("tempo-host", display, false);
 
     // The host stops giving a tempo: the display is the machine's own again.
     processor.hostTempo = 0.0f;
@@ -100,7 +95,7 @@ TEST_F (TempoDisplayTest, aHostTempoIsShownAsHostAndIgnoresTheMouse)
     EXPECT_FALSE (display.showsHostTempo());
     EXPECT_EQ (display.getValueText(), "124.0");
     EXPECT_EQ (display.getMouseCursor(), juce::MouseCursor::UpDownResizeCursor);
-    const auto own = widgettest::picture ("tempo-own", display, widgettest::lightPlate);
+    const auto own = widgettest::pictureOnMetal ("tempo-own", display, false);
 
     // Yellow figures on the black glass, the unit in grey at the right.
     const auto figures = juce::Rectangle<float> (2.0f, 6.0f, 66.0f, 22.0f);
