@@ -6,6 +6,8 @@
 #include "engine/ZumbrelProcessor.h"
 #include "widgets/Theme.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr const char* effectLabels[] { "DRIVE", "CRUSH", "ECHO", "SPACE", "PUMP" };
@@ -17,6 +19,37 @@ constexpr const char* effectTooltips[] {
     "SPACE: a plate reverb; each sound's SPACE send (VOICE) sets how much it gets",
     "PUMP: every kick pulls the rest of the kit down and lets it breathe back up, the house pump (the ECHO and SPACE "
     "pump with it). AMOUNT = how far down, TIME = how long it takes to come back",
+};
+
+// The sound section's knobs, bound to the selected sound: parameter suffix, label, tooltip.
+struct SoundKnob
+{
+    const char* suffix;
+    const char* label;
+    const char* tooltip;
+    bool bipolar;
+};
+constexpr SoundKnob soundKnobTable[] {
+    { "cutoff", "CUTOFF", "", false },     { "reso", "RESO", "", false },
+    { "drive", "DRIVE", "", false },       { "pan", "PAN", "", true },
+    { "plfo", "PITCH LFO", "", false },    { "flfo", "FILTER LFO", "", false },
+    { "lforate", "LFO RATE", "", false },
+    { "echo", "ECHO", "How much of this sound goes to the ECHO (when it's on)", false },
+    { "space", "SPACE", "How much of this sound goes to the SPACE (when it's on)", false },
+};
+
+struct EffectKnob
+{
+    int effect;
+    const char* parameter;
+    const char* label;
+};
+constexpr EffectKnob effectKnobTable[] {
+    { 0, "fx_drive_amount", "AMOUNT" }, { 0, "fx_drive_tone", "TONE" },     { 4, "fx_pump_amount", "AMOUNT" },
+    { 4, "fx_pump_time", "TIME" },      { 1, "fx_crush_bits", "BITS" },     { 1, "fx_crush_rate", "RATE" },
+    { 1, "fx_crush_mix", "MIX" },       { 2, "fx_echo_time", "TIME" },      { 2, "fx_echo_feedback", "FEEDBACK" },
+    { 2, "fx_echo_amount", "AMOUNT" },  { 3, "fx_space_size", "SIZE" },     { 3, "fx_space_tone", "TONE" },
+    { 3, "fx_space_amount", "AMOUNT" },
 };
 
 void setLook (juce::Component& c, const juce::Identifier& property, const juce::var& value)
@@ -38,11 +71,13 @@ MainPanel::MainPanel (ZumbrelProcessor& p)
     setLookAndFeel (&lookAndFeel);
 
     createHeader();
+    createLaneRows();
     createPatternControls();
     createSoundSection();
     createGrooveAndGenerator();
     createEffects();
     createOutput();
+    collectFrontComponents();
 
     setBackVisible ((bool) processor.parameters.state.getProperty ("showBack", false));
     processor.addChangeListener (this);
@@ -68,6 +103,14 @@ void MainPanel::addControl (juce::Component& control, const juce::String& id, co
     if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (&control); client != nullptr && tooltip.isNotEmpty())
         client->setTooltip (tooltip);
     addAndMakeVisible (control);
+}
+
+Knob& MainPanel::addKnob (juce::OwnedArray<Knob>& knobs, const juce::String& parameterId, const juce::String& label,
+                          const juce::String& id, bool bipolar)
+{
+    auto* knob = knobs.add (new Knob (processor.parameters, parameterId, label, bipolar));
+    addControl (*knob, id);
+    return *knob;
 }
 
 //==============================================================================
@@ -102,10 +145,15 @@ void MainPanel::createHeader()
     addControl (lessonsButton, "lessons",
                 "Lessons: famous grooves (Chicago, Detroit, Berlin, garage ...) built up one sound at a time, each part explained");
 
+    tempoDisplay.setComponentID ("tempo");
+    addAndMakeVisible (tempoDisplay);
+
     exportLength.addItemList ({ "1 BAR", "2 BARS", "4 BARS", "8 BARS" }, 1);
     exportLength.setSelectedId (actions::lengthItemForBars (processor.getExportBars()), juce::dontSendNotification);
     exportLength.onChange = [this] { actions::setExportBars (processor, exportLength.getSelectedId()); };
     addControl (exportLength, "exportLength", "How long the exported MIDI is (polyrhythms keep running over it)");
+
+    addControl (kitChip, "kitChip");
 
     setLook (flipButton, "fontSize", 10.5);
     flipButton.onClick = [this] { flip(); };
@@ -113,13 +161,47 @@ void MainPanel::createHeader()
                 "Turn the machine round: every sound's card with its waveform, LOAD your own samples, PITCH ENV, ATTACK, REVERSE");
 }
 
+void MainPanel::createLaneRows()
+{
+    for (int i = 0; i < zb::numSounds; ++i)
+    {
+        const juce::String row (i);
+        auto* mute = muteButtons.add (new LaneButton (LaneButton::Mute, "Mute"));
+        addControl (*mute, "mute." + row);
+        muteAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (
+            processor.parameters, ZumbrelProcessor::voiceParameter (i, "mute"), *mute));
+
+        auto* solo = soloButtons.add (new LaneButton (LaneButton::Solo, "Solo"));
+        addControl (*solo, "solo." + row);
+        soloAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (
+            processor.parameters, ZumbrelProcessor::voiceParameter (i, "solo"), *solo));
+
+        auto* roll = rollButtons.add (new LaneButton (LaneButton::Roll, "Roll a new lane in the chosen style"));
+        roll->onClick = [this, i] { actions::rollLane (processor, i, actions::drawSeed()); };
+        addControl (*roll, "roll." + row);
+
+        auto* lock = lockButtons.add (new LaneButton (LaneButton::Lock, "Lock: GENERATE, MUTATE and CLEAR leave this lane alone"));
+        lock->onClick = [this, i] { actions::toggleLaneLock (processor, i); };
+        addControl (*lock, "lock." + row);
+
+        addControl (*lengthControls.add (new LengthControl (processor, i)), "length." + row);
+        addControl (*laneChips.add (new MidiDragChip (processor, i, "MIDI")), "chip." + row);
+    }
+
+    addControl (stepGrid, "grid");
+}
+
 void MainPanel::createPatternControls()
 {
+    addControl (patternBar, "patternBar");
+
     copyButton.onClick = [this] { actions::copyPattern (processor); };
     addControl (copyButton, "copy", "Copy this pattern (then pick another and PASTE, or right-click a key: paste as a variation)");
 
     pasteButton.onClick = [this] { actions::pastePattern (processor); };
     addControl (pasteButton, "paste", "Paste the copied pattern here");
+
+    addControl (chainBar, "chainBar");
 
     setLook (chainButton, "accent", true);
     chainButton.onClick = [this]
@@ -148,14 +230,17 @@ void MainPanel::createPatternControls()
     addControl (breakButton, "break",
                 "Hold: the kick drops out and SPACE opens; let go and the kick comes back on the next 1. Automatable in Live as "
                 "\"Break\", or MIDI note F4");
-
-    for (auto* c : std::initializer_list<juce::Component*> { &copyButton, &pasteButton, &chainButton, &writeButton,
-                                                             &fillButton, &breakButton })
-        frontComponents.push_back (c);
 }
 
 void MainPanel::createSoundSection()
 {
+    for (const auto& k : soundKnobTable)
+    {
+        auto& knob = addKnob (soundKnobs, ZumbrelProcessor::voiceParameter (0, k.suffix), k.label,
+                              juce::String ("knob.") + k.suffix, k.bipolar);
+        knob.getSlider().setTooltip (k.tooltip);
+    }
+
     lfoShape.addItemList ({ "Drift", "Sine", "Triangle", "S&H", "Per Hit" }, 1);
     addControl (lfoShape, "lfoShape", "Drift = a slow random wander (the analog feel), Per Hit = a new value on every hit");
 
@@ -174,6 +259,12 @@ void MainPanel::createSoundSection()
 
 void MainPanel::createGrooveAndGenerator()
 {
+    addKnob (grooveKnobs, "swing", "SWING", "knob.swing").getSlider().setTooltip (
+        "Swing on the off 1/16s, MPC style: 50 % straight, 58 % a deep house shuffle, 66 % triplets");
+    addKnob (grooveKnobs, "dynamics", "DYNAMICS", "knob.dynamics");
+    addKnob (grooveKnobs, "human_vel", "HUMAN VEL", "knob.human_vel");
+    addKnob (grooveKnobs, "human_time", "HUMAN TIME", "knob.human_time");
+
     oneBarButton.onClick = [this]
     {
         if (barsAttachment != nullptr)
@@ -191,6 +282,14 @@ void MainPanel::createGrooveAndGenerator()
     addControl (polyButton, "poly", "Polyrhythms: toms, rim, ride (and busy hats) get odd lane lengths");
     polyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, "gen_poly",
                                                                                              polyButton);
+
+    addKnob (generatorKnobs, "gen_density", "DENSITY", "knob.gen_density");
+    addKnob (generatorKnobs, "gen_variation", "VARIATION", "knob.gen_variation");
+
+    generateButton.onClick = [this] { showStatus (actions::generateGroove (processor, actions::drawSeed())); };
+    addControl (generateButton, "generate",
+                "A new groove: house, deep, garage, Detroit, Berlin, minimal, jack, electro, afro, tribal - each roll its own "
+                "(locked lanes stay)");
 
     mutateButton.onClick = [this] { actions::mutateGroove (processor, actions::drawSeed()); };
     addControl (mutateButton, "mutate",
@@ -219,13 +318,38 @@ void MainPanel::createEffects()
         effectSwitchAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (processor.parameters,
                                                                                                 effectParameters[e], *toggle));
     }
+    for (const auto& k : effectKnobTable)
+    {
+        addKnob (effectKnobs, k.parameter, k.label, juce::String ("knob.") + k.parameter);
+        effectOfKnob.push_back (k.effect);
+    }
 }
 
 void MainPanel::createOutput()
 {
+    outputKnob = std::make_unique<Knob> (processor.parameters, "master_output", "OUTPUT", false);
+    setLook (outputKnob->getSlider(), "logo", true);
+    addControl (*outputKnob, "knob.master_output");
+
     setLook (outputsButton, "icon", "gear");
     addControl (outputsButton, "outputs",
                 "MIDI OUT (play a Drum Rack from Zumbrel) and the outputs in Live (every sound on its own output)");
+
+    addControl (outputMeter, "meter");
+}
+
+void MainPanel::collectFrontComponents()
+{
+    for (auto* rows : { &muteButtons, &soloButtons, &rollButtons, &lockButtons })
+        for (auto* b : *rows)
+            frontComponents.push_back (b);
+    for (auto* c : lengthControls)
+        frontComponents.push_back (c);
+    for (auto* c : laneChips)
+        frontComponents.push_back (c);
+    for (auto* c : std::initializer_list<juce::Component*> { &stepGrid, &patternBar, &copyButton, &pasteButton, &chainBar,
+                                                             &chainButton, &writeButton, &fillButton, &breakButton })
+        frontComponents.push_back (c);
 }
 
 //==============================================================================
@@ -235,10 +359,19 @@ void MainPanel::resized()
     browseButton.setBounds (layout::browse (standalone));
     lessonsButton.setBounds (layout::lessons (standalone));
     playButton.setBounds (layout::play());
+    tempoDisplay.setBounds (layout::tempo());
     undoButton.setBounds (layout::undo());
     redoButton.setBounds (layout::redo());
     exportLength.setBounds (layout::exportLength());
+    kitChip.setBounds (layout::kitChip());
     exportButton.setBounds (layout::exportButton());
+
+    layOutLaneRows();
+    stepGrid.setBounds (layout::stepGrid());
+    patternBar.setBounds (layout::patternBar());
+    patternBar.setGridSpan ((float) layout::patternBarGridX, (float) layout::patternBarGridWidth);
+    patternBar.repaint();
+    chainBar.setBounds (layout::chainBar());
 
     copyButton.setBounds (layout::copyButton());
     pasteButton.setBounds (layout::pasteButton());
@@ -254,13 +387,48 @@ void MainPanel::resized()
     oneBarButton.setBounds (layout::oneBar());
     twoBarsButton.setBounds (layout::twoBars());
     polyButton.setBounds (layout::poly());
+    generateButton.setBounds (layout::generate());
     mutateButton.setBounds (layout::mutate());
     clearButton.setBounds (layout::clear());
 
     for (int e = 0; e < effectSwitches.size(); ++e)
         effectSwitches[e]->setBounds (layout::effectSwitch (e));
+    layOutKnobs();
 
     outputsButton.setBounds (layout::outputsButton());
+    outputMeter.setBounds (layout::outputMeter());
+}
+
+void MainPanel::layOutLaneRows()
+{
+    for (int i = 0; i < zb::numSounds; ++i)
+    {
+        muteButtons[i]->setBounds (layout::muteButton (i));
+        soloButtons[i]->setBounds (layout::soloButton (i));
+        rollButtons[i]->setBounds (layout::rollButton (i));
+        lockButtons[i]->setBounds (layout::lockButton (i));
+        lengthControls[i]->setBounds (layout::lengthControl (i));
+        laneChips[i]->setBounds (layout::laneChip (i));
+    }
+}
+
+void MainPanel::layOutKnobs()
+{
+    for (int k = 0; k < soundKnobs.size(); ++k)
+        soundKnobs[k]->setBounds (layout::soundKnob (k));
+    for (int k = 0; k < grooveKnobs.size(); ++k)
+        grooveKnobs[k]->setBounds (layout::grooveKnob (k));
+    generatorKnobs[0]->setBounds (layout::density());
+    generatorKnobs[1]->setBounds (layout::variation());
+
+    for (int e = 0; e < layout::numEffects; ++e)
+    {
+        const int inBox = (int) std::count (effectOfKnob.begin(), effectOfKnob.end(), e);
+        for (int k = 0, placed = 0; k < effectKnobs.size(); ++k)
+            if (effectOfKnob[(size_t) k] == e)
+                effectKnobs[k]->setBounds (layout::effectKnob (e, inBox, placed++));
+    }
+    outputKnob->setBounds (layout::outputKnob());
 }
 
 //==============================================================================
@@ -332,6 +500,12 @@ void MainPanel::selectVoice (int sound)
     selectedVoice = zb::clampSound (sound);
     processor.parameters.state.setProperty ("selectedVoice", selectedVoice, nullptr);
 
+    stepGrid.selectedLane = selectedVoice;
+    stepGrid.repaint();
+
+    for (int k = 0; k < soundKnobs.size(); ++k)
+        soundKnobs[k]->attachTo (processor.parameters, ZumbrelProcessor::voiceParameter (selectedVoice, soundKnobTable[k].suffix));
+
     lfoShapeAttachment.reset();
     lfoShapeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
         processor.parameters, ZumbrelProcessor::voiceParameter (selectedVoice, "lfoshape"), lfoShape);
@@ -364,6 +538,8 @@ void MainPanel::toggleWriteMode()
 {
     writeMode = ! writeMode;
     follow (writeButton, writeMode);
+    patternBar.setWriteMode (writeMode);
+    chainBar.setWriteMode (writeMode);
 }
 
 void MainPanel::setBackVisible (bool back)
@@ -387,9 +563,18 @@ void MainPanel::flip()
 
 void MainPanel::refreshPatternControls()
 {
+    const auto& pattern = processor.slots[(size_t) juce::jlimit (0, zb::numSlots - 1, processor.editSlot)];
+    for (int i = 0; i < zb::numSounds; ++i)
+    {
+        follow (*lockButtons[i], pattern.lanes[(size_t) i].locked);
+        lengthControls[i]->repaint();
+    }
+
     undoButton.setEnabled (processor.canUndo());
     redoButton.setEnabled (processor.canRedo());
     pasteButton.setEnabled (processor.clipboardFull);
+    patternBar.refresh();
+    stepGrid.repaint();
 }
 
 void MainPanel::refreshOutputSettings()
@@ -432,11 +617,14 @@ void MainPanel::timerCallback()
 
     tickNames();
     syncEditSlot();
+    patternBar.refresh();
+    chainBar.refresh();
     tickChain();
     tickHolds();
-    for (size_t s = 0; s < lastHitCounts.size(); ++s)
-        lastHitCounts[s] = processor.hitCounts[s].load();
+    tickPlayPosition();
+    tickHitLights();
     tickMeter();
+    tempoDisplay.refresh();
     tickPlayButton();
     tickStatus();
 }
@@ -472,11 +660,25 @@ void MainPanel::tickHolds()
     follow (breakButton, processor.breakActive.load());
 }
 
+void MainPanel::tickPlayPosition()
+{
+    const std::int64_t position = processor.playing.load() ? processor.stepPosition.load() : -1;
+    if (position != stepGrid.playhead)
+    {
+        stepGrid.playhead = position;
+        stepGrid.repaint();
+    }
+}
+
+void MainPanel::tickHitLights()
+{
+    for (size_t s = 0; s < lastHitCounts.size(); ++s)
+        lastHitCounts[s] = processor.hitCounts[s].load();
+}
+
 void MainPanel::tickMeter()
 {
-    const bool left = meterChannels[0].advance (processor.peakLeft.exchange (0.0f));
-    const bool right = meterChannels[1].advance (processor.peakRight.exchange (0.0f));
-    juce::ignoreUnused (left, right);
+    outputMeter.tick (processor.peakLeft.exchange (0.0f), processor.peakRight.exchange (0.0f));
 }
 
 void MainPanel::tickPlayButton()

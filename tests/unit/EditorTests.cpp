@@ -39,6 +39,47 @@ std::vector<Placed> expectedLayout (bool standalone)
         { "fx.ECHO", { 894, 838, 80, 18 } },      { "fx.SPACE", { 1090, 838, 80, 18 } },
         { "fx.PUMP", { 1172, 744, 80, 18 } },
     };
+    const std::vector<Placed> widgets {
+        { "tempo", { 898, 19, 104, 34 } },         { "kitChip", { 1194, 19, 84, 34 } },
+        { "grid", { 196, 296, 988, 308 } },        { "patternBar", { 30, 618, 1154, 52 } },
+        { "chainBar", { 196, 676, 988, 22 } },     { "generate", { 770, 788, 90, 84 } },
+        { "meter", { 1308, 848, 64, 48 } },        { "knob.master_output", { 1308, 746, 64, 92 } },
+        { "knob.cutoff", { 31, 746, 64, 82 } },    { "knob.reso", { 101, 746, 64, 82 } },
+        { "knob.drive", { 171, 746, 64, 82 } },    { "knob.pan", { 241, 746, 64, 82 } },
+        { "knob.plfo", { 31, 840, 64, 82 } },      { "knob.flfo", { 101, 840, 64, 82 } },
+        { "knob.lforate", { 171, 840, 64, 82 } },  { "knob.echo", { 311, 746, 64, 82 } },
+        { "knob.space", { 311, 840, 64, 82 } },    { "knob.swing", { 418, 746, 72, 82 } },
+        { "knob.dynamics", { 510, 746, 72, 82 } }, { "knob.human_vel", { 418, 840, 72, 82 } },
+        { "knob.human_time", { 510, 840, 72, 82 } }, { "knob.gen_density", { 620, 786, 74, 86 } },
+        { "knob.gen_variation", { 692, 786, 74, 86 } },
+        { "knob.fx_drive_amount", { 890, 762, 52, 68 } },  { "knob.fx_drive_tone", { 942, 762, 52, 68 } },
+        { "knob.fx_crush_bits", { 1003, 762, 52, 68 } },   { "knob.fx_crush_rate", { 1055, 762, 52, 68 } },
+        { "knob.fx_crush_mix", { 1107, 762, 52, 68 } },    { "knob.fx_echo_time", { 905, 856, 52, 68 } },
+        { "knob.fx_echo_feedback", { 957, 856, 52, 68 } }, { "knob.fx_echo_amount", { 1009, 856, 52, 68 } },
+        { "knob.fx_space_size", { 1101, 856, 52, 68 } },   { "knob.fx_space_tone", { 1153, 856, 52, 68 } },
+        { "knob.fx_space_amount", { 1205, 856, 52, 68 } }, { "knob.fx_pump_amount", { 1168, 762, 52, 68 } },
+        { "knob.fx_pump_time", { 1220, 762, 52, 68 } },
+    };
+    table.insert (table.end(), widgets.begin(), widgets.end());
+
+    static std::vector<std::string> rowIds; // the table keeps pointers to these names
+    rowIds.clear();
+    rowIds.reserve (6 * 11);
+    for (int i = 0; i < 11; ++i)
+    {
+        const int r = 298 + 28 * i;
+        const std::pair<const char*, juce::Rectangle<int>> row[] {
+            { "mute.", { 80, r, 24, 24 } },        { "solo.", { 106, r, 24, 24 } },  { "roll.", { 132, r, 24, 24 } },
+            { "lock.", { 158, r, 24, 24 } },       { "length.", { 1196, r + 1, 80, 22 } },
+            { "chip.", { 1286, r + 1, 84, 22 } },
+        };
+        for (const auto& [prefix, bounds] : row)
+        {
+            rowIds.push_back (prefix + std::to_string (i));
+            table.push_back ({ rowIds.back().c_str(), bounds });
+        }
+    }
+
     if (standalone)
         table.push_back ({ "play", { 856, 19, 34, 34 } });
     return table;

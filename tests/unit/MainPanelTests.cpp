@@ -263,21 +263,22 @@ TEST (MainPanel, fillAndBreakActOnlyWhileHeld)
 TEST (MainPanel, meterFallsOnePointSixDecibelsPerTickAndHoldsLonger)
 {
     PanelFixture f;
-    auto& panel = f.make();
+    f.make();
+    auto& meter = f.child<OutputMeter> ("meter");
     f.processor.peakLeft = 1.0f;
     f.processor.peakRight = 0.5f;
     f.ticks (1);
-    EXPECT_NEAR (panel.meterChannel (0).level, 0.0f, 1.0e-4f);
-    EXPECT_NEAR (panel.meterChannel (1).level, -6.0206f, 1.0e-3f);
+    EXPECT_NEAR (meter.getLeft().level, 0.0f, 1.0e-4f);
+    EXPECT_NEAR (meter.getRight().level, -6.0206f, 1.0e-3f);
     EXPECT_EQ (f.processor.peakLeft.load(), 0.0f) << "taken and reset";
 
     f.ticks (3);
-    EXPECT_NEAR (panel.meterChannel (0).level, -4.8f, 1.0e-4f);
-    EXPECT_NEAR (panel.meterChannel (0).hold, -1.05f, 1.0e-4f);
+    EXPECT_NEAR (meter.getLeft().level, -4.8f, 1.0e-4f);
+    EXPECT_NEAR (meter.getLeft().hold, -1.05f, 1.0e-4f);
 
     f.ticks (200);
-    EXPECT_EQ (panel.meterChannel (0).level, -60.0f);
-    EXPECT_EQ (panel.meterChannel (0).hold, -60.0f);
+    EXPECT_EQ (meter.getLeft().level, -60.0f);
+    EXPECT_EQ (meter.getLeft().hold, -60.0f);
 }
 
 TEST (MainPanel, frontAndBackAreKeptInTheState)
