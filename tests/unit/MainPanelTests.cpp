@@ -167,6 +167,12 @@ TEST (MainPanel, keptSelectedSoundIsClampedAndDrivesTheSoundControls)
     shape.setSelectedId (5, juce::sendNotificationSync);
     EXPECT_EQ (f.processor.parameters.getRawParameterValue ("mt_lfoshape")->load(), 4.0f);
     EXPECT_EQ (f.processor.parameters.getRawParameterValue ("bd_lfoshape")->load(), 0.0f);
+
+    auto& cutoff = f.child<Knob> ("knob.cutoff").getSlider();
+    cutoff.setValue (cutoff.getMinimum(), juce::sendNotificationSync);
+    EXPECT_EQ (f.processor.parameters.getParameter ("mt_cutoff")->getValue(), 0.0f) << "the knobs follow the sound";
+    EXPECT_GT (f.processor.parameters.getParameter ("bd_cutoff")->getValue(), 0.0f);
+    EXPECT_EQ (f.child<StepGrid> ("grid").selectedLane, 3);
 }
 
 TEST (MainPanel, synthAndSampleSwitchTheSelectedSoundsSource)
@@ -356,6 +362,33 @@ TEST (MainPanel, standalonePlayButtonTogglesTheTransportAndShowsStop)
     f.ticks (1);
     EXPECT_FALSE (f.processor.standalonePlay.load());
     EXPECT_EQ (play.getProperties()["icon"].toString(), "play");
+}
+
+TEST (MainPanel, gridShowsThePlayPositionOnlyWhilePlaying)
+{
+    PanelFixture f;
+    f.make();
+    auto& grid = f.child<StepGrid> ("grid");
+    f.processor.stepPosition = 37;
+    f.ticks (1);
+    EXPECT_EQ (grid.playhead, -1);
+    f.processor.playing = true;
+    f.ticks (1);
+    EXPECT_EQ (grid.playhead, 37);
+}
+
+TEST (MainPanel, writeKeyPutsBothBarsInWriteMode)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    auto& write = f.child<juce::Button> ("write");
+    mouse::click (write);
+    EXPECT_TRUE (panel.isWriteMode());
+    EXPECT_TRUE (write.getToggleState());
+    EXPECT_TRUE (f.child<PatternBar> ("patternBar").isWriteMode());
+    EXPECT_TRUE (f.child<ChainBar> ("chainBar").isWriteMode());
+    mouse::click (write);
+    EXPECT_FALSE (f.child<ChainBar> ("chainBar").isWriteMode());
 }
 
 TEST (MainPanel, editedSlotFollowsThePlayingOrQueuedSlot)
