@@ -211,15 +211,44 @@ void reportEditor()
 
     ZumbrelEditor editor (processor);
     auto& panel = editor.getPanel();
+    const auto paintTime = [&] (const std::function<void (juce::Graphics&)>& paint)
     {
-        juce::Graphics g (image);
-        panel.paintEntireComponent (g, true);
-    }
-    report ("main panel repaint (cached plate, 1x), cpu", medianMicros (9, 10, [&] (int)
+        return medianMicros (9, 10, [&] (int)
+        {
+            juce::Graphics g (image);
+            paint (g);
+        }, true);
+    };
+    paintTime ([&] (juce::Graphics& g) { panel.paintEntireComponent (g, true); }); // the faceplate is cached from here on
+    const double whole = paintTime ([&] (juce::Graphics& g) { panel.paintEntireComponent (g, true); });
+    report ("main panel repaint (cached plate, 1x), cpu", whole, 8000.0);
+
+    // Where the time goes: the panel's own layer, and each kind of child.
+    const auto childrenTime = [&] (const juce::String& idPrefix)
     {
-        juce::Graphics g (image);
-        panel.paintEntireComponent (g, true);
-    }, true), 8000.0);
+        double sum = 0.0;
+        for (auto* child : panel.getChildren())
+            if (child->isVisible() && child->getComponentID().startsWith (idPrefix))
+                sum += paintTime ([child] (juce::Graphics& g)
+                {
+                    g.setOrigin (child->getPosition());
+                    child->paintEntireComponent (g, true);
+                });
+        return sum;
+    };
+    const double own = paintTime ([&] (juce::Graphics& g) { panel.paint (g); });
+    const double grid = childrenTime ("grid");
+    const double knobs = childrenTime ("knob.");
+    const double bars = childrenTime ("patternBar") + childrenTime ("chainBar");
+    auto share = [&] (const char* what, double micros)
+    {
+        std::printf ("  %-42s %10.3f ms  %5.1f %% of the repaint\n", what, micros / 1000.0, 100.0 * micros / whole);
+    };
+    share ("faceplate image and the two texts", own);
+    share ("step grid", grid);
+    share ("knobs", knobs);
+    share ("pattern and chain bars", bars);
+    share ("everything else", whole - own - grid - knobs - bars);
 }
 } // namespace
 
