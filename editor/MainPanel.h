@@ -50,6 +50,7 @@ public:
     bool isWriteMode() const noexcept { return writeMode; }
     bool isStandalone() const noexcept { return standalone; }
     const juce::String& getStatusText() const noexcept { return statusText; }
+    juce::String soundPlateTitle() const;
     int getStatusTicksLeft() const noexcept { return statusCountdown; }
     const juce::Image& getFaceplateImage() const noexcept { return faceplateImage; }
     float getFaceplateScale() const noexcept { return faceplateScale; }
@@ -73,7 +74,6 @@ private:
     void layOutLaneRows();
     void layOutKnobs();
     void paintDynamicLayer (juce::Graphics& g);
-    juce::String soundPlateTitle() const;
     void syncEditSlot();
     void toggleWriteMode();
     void clickSample();

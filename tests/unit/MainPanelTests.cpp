@@ -3,6 +3,7 @@
 
 #include "PictureTesting.h"
 #include "ProcessorOfKind.h"
+#include "SampleFiles.h"
 #include "SyntheticMouse.h"
 
 #include "editor/MainPanel.h"
@@ -193,6 +194,22 @@ TEST (MainPanel, synthAndSampleSwitchTheSelectedSoundsSource)
     mouse::click (synth);
     EXPECT_EQ (f.processor.parameters.getRawParameterValue ("sd_source")->load(), 0.0f);
     EXPECT_TRUE (synth.getToggleState());
+}
+
+TEST (MainPanel, soundPlateIsTitledWithTheSampleWhilePlayingIt)
+{
+    SampleFolder samples;
+    juce::WavAudioFormat wav;
+    const auto file = samples.write (wav, "Tight Snare.wav", 44100.0, 1, 16, 2000, [] (int, int i) { return i < 1000 ? 0.5f : 0.0f; });
+
+    PanelFixture f;
+    auto& panel = f.make();
+    ASSERT_TRUE (f.processor.loadSample (1, file, true, -1));
+    panel.selectVoice (1);
+    EXPECT_EQ (panel.soundPlateTitle(), f.processor.getSoundName (1, false) + "  /  Tight Snare");
+
+    mouse::click (f.child<juce::Button> ("synth"));
+    EXPECT_EQ (panel.soundPlateTitle(), "VOICE  /  " + f.processor.getSoundName (1, false));
 }
 
 TEST (MainPanel, chainShowsTheSongExportAndLocksTheLengthBox)
