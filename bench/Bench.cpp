@@ -261,6 +261,18 @@ int main()
 
     report ("processor construction", medianMicros (7, 1, [] (int) { ZumbrelProcessor p; }), 20000.0);
 
+    {
+        // The drag-out of one sound: clone, render and the whole-file WAV write, all on this thread;
+        // its processor time, as the audio block's, so other programs on the machine do not count.
+        ZumbrelProcessor live;
+        live.prepareToPlay (audioRate, audioBlock);
+        live.parameters.state.setProperty ("exportBars", 4, nullptr);
+        juce::File written;
+        report ("writeAudioFile (snare, 4 bars, 48 kHz, cpu)",
+                medianMicros (5, 1, [&] (int) { written = live.writeAudioFile (zb::SD); }, true), 500000.0);
+        written.deleteFile();
+    }
+
     ZumbrelProcessor processor;
     fillInstance (processor);
     juce::MemoryBlock state;

@@ -59,14 +59,35 @@ bool isSafeLink (const juce::String& link)
     return true;
 }
 
-// Bracket depth outside strings, so a hostile answer cannot drive the recursive JSON parser
-// through the thread's whole stack.
-bool nestingWithin (std::string_view text, int maxDepth)
+bool isExponentMark (std::string_view text, size_t i)
 {
-    int depth = 0;
+    return i < text.size() && (text[i] == 'e' || text[i] == 'E');
+}
+
+// What the framework's JSON parser cannot take safely, checked outside strings: brackets nested so
+// deep that its recursion would run through the thread's whole stack, and digit runs so long that
+// its integer arithmetic overflows (64 bits for a number, 32 for an exponent).
+bool fitsTheJsonParser (std::string_view text, int maxDepth)
+{
+    int depth = 0, digits = 0, maxDigits = 18;
     bool inString = false, escaped = false;
-    for (const char c : text)
+    for (size_t i = 0; i < text.size(); ++i)
     {
+        const char c = text[i];
+        if (! inString && c >= '0' && c <= '9')
+        {
+            if (++digits == 1)
+            {
+                const bool exponent = i > 0 && (isExponentMark (text, i - 1)
+                                                || ((text[i - 1] == '+' || text[i - 1] == '-') && i > 1 && isExponentMark (text, i - 2)));
+                maxDigits = exponent ? 9 : 18;
+            }
+            if (digits > maxDigits)
+                return false;
+            continue;
+        }
+        digits = 0;
+
         if (inString)
         {
             if (escaped)
@@ -132,7 +153,7 @@ Answer parseAnswer (int status, std::string_view body)
     // An answer that is not a JSON object (a captive portal's page, a cut-off transfer) is no answer:
     // taking it as one would store an empty release and report the program as up to date.
     if (body.find ('\0') != std::string_view::npos || ! isValidUtf8 (body.data(), body.size())
-        || ! nestingWithin (body, maxAnswerNesting))
+        || ! fitsTheJsonParser (body, maxAnswerNesting))
         return answer;
 
     juce::var root;

@@ -76,6 +76,11 @@ TEST (UpdateAnswers, OnlyAJsonObjectFromAGoodStatusIsAnAnswer)
         { "invalid UTF-8", 200, "{\"zumbrel\":{\"version\":\"1.0.1\xc3\"}}", false, {} },
         { "deeply nested", 200, std::string (100000, '[') + std::string (100000, ']'), false, {} },
         { "brackets inside a string", 200, R"({"note":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})", true, {} },
+        { "integer beyond 64 bits", 200, R"({"n":1111111111111111111111,"zumbrel":{"version":"1.0.1"}})", false, {} },
+        { "exponent beyond 32 bits", 200, R"({"n":1e-1111111111,"zumbrel":{"version":"1.0.1"}})", false, {} },
+        { "9-digit exponent", 200, R"({"n":1.5E+111111111,"zumbrel":{"version":"1.0.1"}})", true, { "1.0.1", "", "", "" } },
+        { "18-digit integer", 200, R"({"n":111111111111111111,"zumbrel":{"version":"1.0.1"}})", true, { "1.0.1", "", "", "" } },
+        { "long digits inside a string", 200, R"({"zumbrel":{"version":"1.0000000000000000001"}})", true, {} },
         { "too long", 200, "{\"pad\":\"" + std::string (70000, 'x') + "\"}", false, {} },
     };
     for (const auto& c : cases)

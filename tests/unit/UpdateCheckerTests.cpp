@@ -6,7 +6,9 @@
 #include "TestFolders.h"
 #include "TestHttpServer.h"
 
+#include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -34,6 +36,9 @@ struct CheckerOnTestServer
 {
     CheckerOnTestServer()
     {
+        // A proxy set for the machine must not stand between the checker and this computer.
+        setenv ("no_proxy", "127.0.0.1,localhost", 1);
+        setenv ("NO_PROXY", "127.0.0.1,localhost", 1);
         EXPECT_TRUE (server.isListening());
         zb::saveSettings ({ { "updateServer", server.address() } });
     }
