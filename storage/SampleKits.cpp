@@ -10,10 +10,15 @@ namespace zb
 namespace
 {
 // Names beginning with "." are hidden files and the "._" companions that copies from other
-// systems leave beside every file.
+// systems leave beside every file. The name is looked at before the disk is asked.
+bool hasKitAudioName (const juce::File& file)
+{
+    return ! file.getFileName().startsWithChar ('.') && file.hasFileExtension (sampleFileExtensions);
+}
+
 bool isKitAudioFile (const juce::File& file)
 {
-    return file.existsAsFile() && ! file.getFileName().startsWithChar ('.') && file.hasFileExtension (sampleFileExtensions);
+    return hasKitAudioName (file) && file.existsAsFile();
 }
 
 juce::Array<juce::File> kitAudioFiles (const juce::File& folder)
@@ -47,9 +52,10 @@ bool folderHasKitSamples (const juce::File& folder)
     if (! folder.isDirectory())
         return false;
 
-    // Listing every kit of the disk must stay quick, so this does not sort or name every file.
+    // Listing every kit of the disk must stay quick, so this neither sorts nor names every file, and
+    // asks the disk nothing more: the iterator lists files only.
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        if (isKitAudioFile (entry.getFile()) && voiceForSampleName (entry.getFile().getFileName()) >= 0)
+        if (hasKitAudioName (entry.getFile()) && voiceForSampleName (entry.getFile().getFileName()) >= 0)
             return true;
     return false;
 }
