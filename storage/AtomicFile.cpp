@@ -16,7 +16,9 @@ bool writeFileWhole (const juce::File& target, const std::function<bool (juce::O
 
         const bool written = write (stream);
         stream.flush();
-        if (! written || stream.getStatus().failed())
+        // The stream sets no error when the disk takes only part of its last buffer (a full disk, a
+        // file size limit), so the file's size is checked against what was written.
+        if (! written || stream.getStatus().failed() || temporary.getFile().getSize() < stream.getPosition())
             return false;
     }
     return temporary.overwriteTargetFileWithTemporary();

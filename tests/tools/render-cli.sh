@@ -53,6 +53,18 @@ expect_equal "state render frames" 176400 "$(soxi -s "$work/groove.wav")"
 "$render" --state "$work/state.bin" --bars 1 --tempo 150 --out "$work/groove.wav" >/dev/null 2>&1
 expect_equal "options over the state" 76800 "$(soxi -s "$work/groove.wav")"
 
+# MIDI files of the default groove, named as the plug-in's MIDI export names them.
+"$render" --midi "$work/midi/groove" >"$work/stdout" 2>"$work/stderr"
+expect_equal "midi exit code" 0 $?
+expect_equal "midi stderr" "" "$(cat "$work/stderr")"
+[ -f "$work/midi/groove/00 Full Kit.mid" ] || fail "no kit MIDI file"
+[ -f "$work/midi/groove/01 BD bass drum.mid" ] || fail "no kick MIDI file"
+expect_equal "midi summary" "wrote $(ls "$work/midi/groove" | wc -l) MIDI files to $work/midi/groove" "$(cat "$work/stdout")"
+ls "$work/midi/groove" | grep -qv '\.mid$' && fail "something other than MIDI files in the MIDI folder"
+if command -v midicsv >/dev/null; then
+    expect_equal "kit track name" '1, 0, Title_t, "Zumbrel Kit"' "$(midicsv "$work/midi/groove/00 Full Kit.mid" | grep Title_t)"
+fi
+
 # Usage.
 "$render" --help >"$work/stdout" 2>&1
 expect_equal "help exit code" 0 $?
@@ -78,6 +90,9 @@ bad_cases=(
     "foreign state|--state $work/foreign.bin --out $work/bad.wav"
     "folder as output|--out $work/folder.wav"
     "missing folder|--out $work/no/such/folder/bad.wav"
+    "midi into a file|--midi $work/foreign.txt --out $work/bad.wav"
+    "midi under a file|--midi $work/foreign.txt/midi"
+    "midi without folder|--midi="
 )
 for entry in "${bad_cases[@]}"; do
     name=${entry%%|*}

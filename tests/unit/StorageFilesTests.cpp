@@ -2,6 +2,7 @@
 
 #include "storage/AtomicFile.h"
 #include "storage/Folders.h"
+#include "TestFolders.h"
 
 namespace
 {
@@ -38,6 +39,19 @@ TEST (AtomicFile, ReplacesTheWholeFileOrLeavesTheOldOne)
         return true;
     }));
     EXPECT_EQ (target.loadFileAsString(), "new");
+    EXPECT_EQ (filesIn (scratch.folder), 1);
+}
+
+TEST (AtomicFile, ADiskThatTakesOnlyPartOfTheFileLeavesTheOldOne)
+{
+    ScratchFolder scratch;
+    const auto target = scratch.folder.getChildFile ("Settings.xml");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+    {
+        zbtest::FileSizeLimit full (10);
+        EXPECT_FALSE (zb::writeFileWhole (target, [] (juce::OutputStream& out) { return out.writeString ("a longer new content"); }));
+    }
+    EXPECT_EQ (target.loadFileAsString(), "old");
     EXPECT_EQ (filesIn (scratch.folder), 1);
 }
 

@@ -42,8 +42,9 @@ int runRender (const Options& options, std::ostream& out, std::ostream& err)
         return 1;
     };
 
+    const bool wantsAudio = options.outPath.isNotEmpty();
     const auto target = fileFromArgument (options.outPath);
-    if (target.isDirectory())
+    if (wantsAudio && target.isDirectory())
         return fail ("cannot write " + target.getFullPathName() + ": it is a folder");
 
     ZumbrelProcessor live;
@@ -57,6 +58,18 @@ int runRender (const Options& options, std::ostream& out, std::ostream& err)
         live.parameters.state.setProperty ("exportBars", options.bars, nullptr);
     if (options.tempo > 0.0)
         live.setParameterValue ("tempo", (float) options.tempo);
+
+    if (options.midiPath.isNotEmpty())
+    {
+        const auto folder = fileFromArgument (options.midiPath);
+        juce::Array<juce::File> written;
+        if (! folder.createDirectory().wasOk() || ! folder.isDirectory() || ! live.writeMidiFiles (folder, &written))
+            return fail ("cannot write MIDI files into " + folder.getFullPathName());
+        out << "wrote " << written.size() << " MIDI files to " << folder.getFullPathName().toStdString() << std::endl;
+    }
+
+    if (! wantsAudio)
+        return 0;
 
     double sampleRate = 0.0;
     const auto started = juce::Time::getMillisecondCounterHiRes();

@@ -13,7 +13,8 @@ struct Options
     double tempo = 0.0;           // beats per minute; 0 keeps the state's tempo
     double sampleRate = 48000.0;
     int sound = -1;               // 0..10, or -1 for the whole kit
-    juce::String outPath;
+    juce::String outPath;         // the WAV file; empty: no audio
+    juce::String midiPath;        // the folder for the MIDI files; empty: no MIDI
     bool help = false;
 };
 
