@@ -16,6 +16,7 @@
 #include "sound/SampleData.h"
 #include "sound/SamplePool.h"
 #include "sound/VoiceParams.h"
+#include "storage/Presets.h"
 
 #include <array>
 #include <atomic>
@@ -160,6 +161,19 @@ public:
     juce::String getAutomaticName (int voice) const;
     juce::String getSoundName (int voice, bool shortForm) const;
     void applyNames (const juce::XmlElement& kit);
+
+    // Presets and sample kits (message thread). Loading replaces the whole sound: the sound
+    // parameters, the samples and the custom names; patterns, tempo, mixer and pump stay.
+    static juce::StringArray soundParameterIds();
+    void resetSound();
+    int loadSampleKit (juce::File folder);
+    bool loadPreset (zb::PresetEntry entry);
+    bool savePreset (juce::String name);
+    void stepPreset (int delta);
+    void toggleFavorite (juce::String key);
+    void setCurrentPreset (juce::String key, juce::String name, juce::String category);
+    juce::String getPresetKey() const;
+    void notePresetRenamed (juce::String oldKey, zb::PresetEntry newEntry);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
