@@ -64,17 +64,22 @@ run_once() {
   [ -f "$settings" ] || fail "no settings file at $settings"
 }
 
+# A fresh start without a click gives the state of a new instance.
+run_once "$artefacts/standalone-fresh.png" look
+fresh="$(state_of)"
+[ -n "$fresh" ] || fail "the settings file holds no processor state"
+rm -f "$settings"
+
+# The click in the middle of the window lands on the step grid and changes the pattern; the next
+# start must load that kept state, so it is the same when that run quits.
 run_once "$artefacts/standalone-first.png" click
 cp "$settings" "$artefacts/standalone-first.settings"
 first="$(state_of)"
-[ -n "$first" ] || fail "the settings file holds no processor state"
+[ "$first" != "$fresh" ] || fail "the click changed nothing in the state, so keeping it cannot be checked"
 
-# A new instance starts with a freshly generated groove; the second run must load the kept one
-# instead (with whatever the first run's click changed), so the state it keeps on quitting is the
-# same as the first run's.
 run_once "$artefacts/standalone-second.png" look
 cp "$settings" "$artefacts/standalone-second.settings"
 second="$(state_of)"
 [ "$first" = "$second" ] || fail "the second start did not load the state kept by the first"
 
-echo "standalone: window opened, survived a click, quit on SIGINT and kept its state (screenshots in $artefacts)"
+echo "standalone: window opened, a click edited the pattern, quit on SIGINT, and the next start loaded the kept state (screenshots in $artefacts)"

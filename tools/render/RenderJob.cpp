@@ -2,6 +2,8 @@
 #include "tools/render/WavFileWriter.h"
 #include "engine/StateBlock.h"
 #include "engine/ZumbrelProcessor.h"
+#include "storage/Presets.h"
+#include "storage/SampleKits.h"
 
 namespace zb::render
 {
@@ -25,6 +27,34 @@ juce::String loadState (ZumbrelProcessor& processor, const juce::File& file)
         return "not a Zumbrel state: " + file.getFullPathName();
 
     processor.setStateInformation (data.getData(), (int) data.getSize());
+    return {};
+}
+
+// A folder loads as a sample kit, as when it is dropped on the editor; a file loads as a kit file,
+// as a preset of the user's does. Either must bring something, or the render would silently use
+// the sound the user meant to replace.
+juce::String loadKit (ZumbrelProcessor& processor, const juce::File& path)
+{
+    if (path.isDirectory())
+    {
+        if (! zb::folderHasKitSamples (path))
+            return "no audio file in " + path.getFullPathName() + " is named after a sound";
+        if (processor.loadSampleKit (path) == 0)
+            return "none of the samples in " + path.getFullPathName() + " could be loaded";
+        processor.setCurrentPreset (zb::folderKeyPrefix + path.getFullPathName(), path.getFileName(), zb::sampleKitsCategory);
+        return {};
+    }
+
+    if (! path.existsAsFile())
+        return "cannot read kit " + path.getFullPathName();
+
+    zb::PresetEntry entry;
+    entry.key = zb::userKeyPrefix + path.getFileName();
+    entry.name = path.getFileNameWithoutExtension();
+    entry.category = zb::myPresetsCategory;
+    entry.file = path;
+    if (! processor.loadPreset (entry))
+        return "not a Zumbrel kit file: " + path.getFullPathName();
     return {};
 }
 
@@ -52,6 +82,10 @@ int runRender (const Options& options, std::ostream& out, std::ostream& err)
 
     if (options.statePath.isNotEmpty())
         if (const auto problem = loadState (live, fileFromArgument (options.statePath)); problem.isNotEmpty())
+            return fail (problem);
+
+    if (options.kitPath.isNotEmpty())
+        if (const auto problem = loadKit (live, fileFromArgument (options.kitPath)); problem.isNotEmpty())
             return fail (problem);
 
     if (options.bars > 0)

@@ -9,6 +9,7 @@ namespace zb::render
 struct Options
 {
     juce::String statePath;       // empty: a new instance's default groove
+    juce::String kitPath;         // a sample-kit folder or a kit file loaded over the state; empty: none
     int bars = 0;                 // 1, 2, 4 or 8; 0 keeps the state's export length
     double tempo = 0.0;           // beats per minute; 0 keeps the state's tempo
     double sampleRate = 48000.0;
