@@ -94,35 +94,10 @@ int ZumbrelLookAndFeel::knurlTickCount (float bodyDiameter)
     return juce::jlimit (24, 64, (int) (2.4f * bodyDiameter / 2.0f));
 }
 
-void ZumbrelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                           float startAngle, float endAngle, juce::Slider& slider)
+void ZumbrelLookAndFeel::drawKnobBody (juce::Graphics& g, juce::Point<float> c, juce::Rectangle<float> body,
+                                       bool withLogo)
 {
-    const bool onDark = flag (slider, "onDark");
-    const juce::Point<float> c ((float) x + (float) width / 2.0f, (float) y + (float) height / 2.0f);
-    const float D = (float) std::min (width, height) - 8.0f;
-    const float arcRadius = D / 2.0f + 3.0f;
-    const juce::PathStrokeType arcStroke (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-
-    juce::Path track;
-    track.addCentredArc (c.x, c.y, arcRadius, arcRadius, 0.0f, startAngle, endAngle, true);
-    g.setColour (onDark ? theme::colours::trackOnDark : theme::colours::trackOnLight);
-    g.strokePath (track, arcStroke);
-
-    const float angle = startAngle + sliderPos * (endAngle - startAngle);
-    const float origin = flag (slider, "bipolar") ? (startAngle + endAngle) / 2.0f : startAngle;
-    if (std::abs (angle - origin) > 0.01f)
-    {
-        juce::Path value;
-        value.addCentredArc (c.x, c.y, arcRadius, arcRadius, 0.0f, std::min (angle, origin), std::max (angle, origin), true);
-        g.setColour (onDark ? theme::colours::accent : theme::colours::ink);
-        g.strokePath (value, arcStroke);
-    }
-
-    const float d = D - 3.0f;
-    if (d <= 0.0f)
-        return;
-    const juce::Rectangle<float> body (c.x - D / 2.0f + 1.5f, c.y - D / 2.0f + 1.5f, d, d);
-
+    const float d = body.getWidth();
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x14));
     g.fillEllipse (body.translated (0.0f, 3.5f).expanded (1.8f));
     g.fillEllipse (body.translated (0.0f, 2.6f).expanded (1.2f));
@@ -163,12 +138,51 @@ void ZumbrelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x14));
     g.fillEllipse (face.getX() + 0.18f * f, face.getY() + 0.1f * f, 0.34f * f, 0.2f * f);
 
-    const bool withLogo = flag (slider, "logo");
     if (withLogo && logoOnCap.isValid())
     {
         g.setOpacity (1.0f);
         g.drawImage (logoOnCap, cap.reduced (0.3f * dc / 2.0f), juce::RectanglePlacement::centred);
     }
+}
+
+void ZumbrelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                           float startAngle, float endAngle, juce::Slider& slider)
+{
+    const bool onDark = flag (slider, "onDark");
+    const juce::Point<float> c ((float) x + (float) width / 2.0f, (float) y + (float) height / 2.0f);
+    const float D = (float) std::min (width, height) - 8.0f;
+    const float arcRadius = D / 2.0f + 3.0f;
+    const juce::PathStrokeType arcStroke (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    juce::Path track;
+    track.addCentredArc (c.x, c.y, arcRadius, arcRadius, 0.0f, startAngle, endAngle, true);
+    g.setColour (onDark ? theme::colours::trackOnDark : theme::colours::trackOnLight);
+    g.strokePath (track, arcStroke);
+
+    const float angle = startAngle + sliderPos * (endAngle - startAngle);
+    const float origin = flag (slider, "bipolar") ? (startAngle + endAngle) / 2.0f : startAngle;
+    if (std::abs (angle - origin) > 0.01f)
+    {
+        juce::Path value;
+        value.addCentredArc (c.x, c.y, arcRadius, arcRadius, 0.0f, std::min (angle, origin), std::max (angle, origin), true);
+        g.setColour (onDark ? theme::colours::accent : theme::colours::ink);
+        g.strokePath (value, arcStroke);
+    }
+
+    const float d = D - 3.0f;
+    if (d <= 0.0f)
+        return;
+    const juce::Rectangle<float> body (c.x - D / 2.0f + 1.5f, c.y - D / 2.0f + 1.5f, d, d);
+
+    const bool withLogo = flag (slider, "logo");
+    const float dc = d - 2.0f * (0.17f * d / 2.0f);
+
+    // Everything but the arcs and the pointer stays the same while the knob turns: it is blitted
+    // from a picture made once per size, sub-pixel offset and scale.
+    const auto shadowed = body.expanded (2.5f).withTrimmedBottom (-4.0f);
+    knobBodies.draw (g, shadowed, withLogo ? 1u : 0u,
+                     [&] (juce::Graphics& pg) { drawKnobBody (pg, c, body, withLogo); },
+                     CrispImageCache::originOnGrid (slider));
 
     juce::Path pointer;
     pointer.startNewSubPath (c.x, c.y - 0.96f * dc / 2.0f);

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/CrispImageCache.h"
+
 // Gives JUCE's stock controls the machine's hardware look: keys for buttons and combo boxes,
 // knurled knobs for rotary sliders, black menus and tooltips in the display typeface.
 //
@@ -44,7 +46,11 @@ public:
     static int knurlTickCount (float bodyDiameter);
 
 private:
+    // The shadow, knurled body, cap and (with `withLogo`) the logo of a knob centred on c.
+    void drawKnobBody (juce::Graphics&, juce::Point<float> c, juce::Rectangle<float> body, bool withLogo);
+
     juce::Image logoOnCap;
+    CrispImageCache knobBodies { 64 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZumbrelLookAndFeel)
 };
