@@ -87,6 +87,9 @@ void drawStepDetails (juce::Graphics& g, const zb::Step& step, float x0, float y
     }
 }
 
+// Picture names for the key cache: a lit key is named by its velocity (1..127).
+constexpr std::uint64_t offLookLight = 1000, offLookDark = 1001, pastEndLook = 1002;
+
 // One key: its shadow, its cap lit by the velocity (a warm white that gets brighter the harder the
 // step hits) or dark when off, the highlight line, the outline and the accent bar.
 void drawKey (juce::Graphics& g, float x0, float y, int v, int stepIndex)
@@ -172,6 +175,7 @@ int StepGrid::editSlot() const noexcept
 void StepGrid::paint (juce::Graphics& g)
 {
     const auto& pattern = processor.slots[(size_t) editSlot()];
+    const auto origin = CrispImageCache::originOnGrid (*this);
 
     for (int r = 0; r < zb::numSounds; ++r)
     {
@@ -194,13 +198,18 @@ void StepGrid::paint (juce::Graphics& g)
 
             if (s >= len)
             {
-                g.setColour (juce::Colour (0x80222226));
-                g.fillEllipse (x0 + 11.5f, y + 9.5f, 3.0f, 3.0f);
+                keyPictures.draw (g, { x0 + 10.5f, y + 8.5f, 5.0f, 5.0f }, pastEndLook, [x0, y] (juce::Graphics& pg)
+                {
+                    pg.setColour (juce::Colour (0x80222226));
+                    pg.fillEllipse (x0 + 11.5f, y + 9.5f, 3.0f, 3.0f);
+                }, origin);
                 continue;
             }
 
             const int v = lane.velocity[(size_t) s];
-            drawKey (g, x0, y, v, s);
+            const std::uint64_t look = v > 0 ? (std::uint64_t) v : ((s & 4) != 0 ? offLookDark : offLookLight);
+            keyPictures.draw (g, { x0 - 3.0f, y - 3.0f, 32.0f, 29.0f }, look,
+                              [x0, y, v, s] (juce::Graphics& pg) { drawKey (pg, x0, y, v, s); }, origin);
             drawStepDetails (g, lane.steps[(size_t) s], x0, y, v > 0);
 
             if (r == cardLane && s == cardStep)

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/CrispImageCache.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -66,6 +68,9 @@ private:
     int dragStartVelocity = 0;
     std::uint8_t paintValue = 0;
     bool velocityDrag = false;
+
+    // Keys look alike apart from their velocity, so each look is drawn once and then blitted.
+    CrispImageCache keyPictures { 384 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepGrid)
 };
