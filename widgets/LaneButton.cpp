@@ -100,7 +100,7 @@ void LaneButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
         }
     }
 
-    theme::drawKey (g, key, 4.0f, keyColour, down, true);
+    theme::drawKey (g, key, 4.0f, keyColour, down, true, keyCaps, CrispImageCache::originOnGrid (*this));
 
     // The face rides down with the key when it is pressed.
     const float drop = down ? 0.9f : 0.0f;

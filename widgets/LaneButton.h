@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/CrispImageCache.h"
+
 // The small keys beside each lane: mute, solo, roll a new lane, lock. Mute and solo toggle
 // themselves (the panel attaches them to the sound's parameters); roll and lock only report the
 // click, and the panel sets the lock's state from the lane's lock flag. The name is the tooltip.
@@ -23,6 +25,7 @@ protected:
 private:
     const Kind kind;
     int face = 5;
+    CrispImageCache keyCaps { 8 };   // the cap in each of its states
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LaneButton)
 };

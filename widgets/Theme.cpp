@@ -346,4 +346,13 @@ void drawKey (juce::Graphics& g, juce::Rectangle<float> r, float cornerSize, juc
     g.setColour (blackAlpha (light ? 128 : 191));
     g.drawRoundedRectangle (r, cornerSize, 0.9f);
 }
+
+void drawKey (juce::Graphics& g, juce::Rectangle<float> r, float cornerSize, juce::Colour colour, bool pressed,
+              bool enabled, CrispImageCache& cache, juce::Point<float> origin)
+{
+    const auto look = (std::uint64_t) colour.getARGB() | ((std::uint64_t) pressed << 32) | ((std::uint64_t) enabled << 33)
+                    | ((std::uint64_t) juce::roundToInt (cornerSize * 16.0f) << 34);
+    cache.draw (g, r.expanded (1.5f).withTrimmedBottom (-2.5f), look,
+                [&] (juce::Graphics& pg) { drawKey (pg, r, cornerSize, colour, pressed, enabled); }, origin);
+}
 } // namespace theme

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/CrispImageCache.h"
+
 #include <array>
 
 namespace theme
@@ -82,4 +84,8 @@ void drawDisplay (juce::Graphics& g, juce::Rectangle<float> r);
 // One hard plastic key cap. A pressed key sits lower; a disabled one is washed towards grey.
 void drawKey (juce::Graphics& g, juce::Rectangle<float> r, float cornerSize, juce::Colour colour, bool pressed,
               bool enabled);
+
+// The same key blitted from a picture in `cache`; origin as for CrispImageCache::draw.
+void drawKey (juce::Graphics& g, juce::Rectangle<float> r, float cornerSize, juce::Colour colour, bool pressed,
+              bool enabled, CrispImageCache& cache, juce::Point<float> origin);
 } // namespace theme

@@ -213,7 +213,8 @@ void ZumbrelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
         colour = shouldDrawButtonAsHighlighted ? theme::colours::keyHover : theme::colours::keyIdle;
     }
 
-    theme::drawKey (g, key, 4.5f, colour, shouldDrawButtonAsDown, button.isEnabled());
+    theme::drawKey (g, key, 4.5f, colour, shouldDrawButtonAsDown, button.isEnabled(), keyCaps,
+                    CrispImageCache::originOnGrid (button));
 }
 
 void ZumbrelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool,
@@ -281,7 +282,7 @@ void ZumbrelLookAndFeel::drawComboBox (juce::Graphics& g, int, int, bool, int, i
 {
     const auto key = keyArea (box);
     theme::drawKey (g, key, 4.5f, box.isMouseOver (true) ? theme::colours::keyHover : theme::colours::keyIdle, false,
-                    box.isEnabled());
+                    box.isEnabled(), keyCaps, CrispImageCache::originOnGrid (box));
 
     const float kx = key.getWidth() - 12.0f;
     const float my = key.getHeight() / 2.0f + 0.5f;

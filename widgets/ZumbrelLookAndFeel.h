@@ -51,6 +51,7 @@ private:
 
     juce::Image logoOnCap;
     CrispImageCache knobBodies { 64 };
+    CrispImageCache keyCaps { 128 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZumbrelLookAndFeel)
 };
