@@ -1,6 +1,7 @@
 #include "sound/DrumVoice.h"
 
 #include "sound/DecayRanges.h"
+#include "sound/FastMath.h"
 #include "sound/VoiceTypes.h"
 
 #include <algorithm>
@@ -41,6 +42,16 @@ struct DrumVoice::CallSettings
     double lfoStep, driftFraction;
 };
 
+// Where and how loud a sounding voice adds its samples, for one call.
+struct DrumVoice::Output
+{
+    float* left;
+    float* right;
+    float* echo;
+    float* space;
+    float leftGain, rightGain, echoGain, spaceGain, driveGain, makeup, scale;
+};
+
 DrumVoice::Circuit DrumVoice::circuitFor (int v, int type) noexcept
 {
     type = std::clamp (type, 0, 2);
@@ -75,6 +86,8 @@ void DrumVoice::prepare (int v, double rate, unsigned seed) noexcept
     controlCountdown = 0;
     lfoValue = 0.0f;
     frequencyRatio = 1.0;
+    voiceFilterPending = {};
+    voiceFilterStale = false;
 
     noiseGenerator.state = (std::uint32_t) seed * 2654435761u + 12345u;
     // xorshift never leaves zero; one seed in 2^32 would otherwise give constant noise.
@@ -198,7 +211,7 @@ void DrumVoice::startCircuit (Hit& h, const VoiceParams& params, double d, float
     for (auto& p : h.extraPhase)
         p = (noise() + 1.0f) * 0.5f;
 
-    updateHitFilters (h, std::exp2 (((double) params.stepTune + params.tune) / 12.0), tone);
+    updateHitFilters (h, std::exp2 (((double) params.stepTune + params.tune) / 12.0), tone, true);
 }
 
 void DrumVoice::forceRelease (float step) noexcept
@@ -214,7 +227,7 @@ float DrumVoice::sine (double& phase, double frequency) const noexcept
     phase += frequency * inverseSampleRate;
     if (phase >= 1.0)
         phase -= std::floor (phase);
-    return (float) std::sin (twoPi * phase);
+    return (float) fastmath::sinCycles (phase);
 }
 
 float DrumVoice::t60 (double seconds) const noexcept
@@ -232,21 +245,28 @@ void DrumVoice::setFilter (Svf& f, double cutoff, double q) const noexcept
     // Written so that a NaN cutoff also lands on the floor.
     if (! (cutoff > 10.0))
         cutoff = 10.0;
-    f.set (std::min (cutoff, 0.49 * sampleRate), q, sampleRate);
+    f.setPrewarped (fastmath::tanHalfCycles (std::min (cutoff, 0.49 * sampleRate) * inverseSampleRate), q);
 }
 
-void DrumVoice::updateHitFilters (Hit& h, double p, float tone) noexcept
+void DrumVoice::updateHitFilters (Hit& h, double p, float tone, bool fixedToo) noexcept
 {
+    // Between hits the pitch factor moves only with the pitch LFO, and the cutoffs that do not follow
+    // it never change: a tick with nothing new leaves the filters alone.
+    if (! fixedToo && p == h.filterPitch && tone == h.filterTone)
+        return;
+    h.filterPitch = p;
+    h.filterTone = tone;
+
     const double root = std::sqrt (p);
     switch (h.circuit)
     {
-        case Circuit::bassDrum:   setFilter (h.filterA, 3200.0, 0.9); break;
+        case Circuit::bassDrum:   if (fixedToo) setFilter (h.filterA, 3200.0, 0.9); break;
         case Circuit::snare:      setFilter (h.filterB, 1400.0 * root, 0.7); break;
-        case Circuit::tom:        setFilter (h.filterA, 2800.0, 0.75); break;
-        case Circuit::conga:      setFilter (h.filterA, 3500.0, 0.75); break;
-        case Circuit::bongo:      setFilter (h.filterA, 5200.0, 0.75); break;
+        case Circuit::tom:        if (fixedToo) setFilter (h.filterA, 2800.0, 0.75); break;
+        case Circuit::conga:      if (fixedToo) setFilter (h.filterA, 3500.0, 0.75); break;
+        case Circuit::bongo:      if (fixedToo) setFilter (h.filterA, 5200.0, 0.75); break;
         case Circuit::rim:        setFilter (h.filterA, 2300.0 * p, 1.4 + tone); break;
-        case Circuit::clave:      setFilter (h.filterA, 4000.0, 0.7); break;
+        case Circuit::clave:      if (fixedToo) setFilter (h.filterA, 4000.0, 0.7); break;
         case Circuit::cowbell:
             setFilter (h.filterA, 900.0 * p, 1.1);
             setFilter (h.filterB, 420.0 * p, 0.7);
@@ -258,12 +278,14 @@ void DrumVoice::updateHitFilters (Hit& h, double p, float tone) noexcept
         case Circuit::hat:
             setFilter (h.filterA, 8200.0 * root, 0.95);
             setFilter (h.filterB, 6400.0 * root, 0.7);
-            setFilter (h.filterC, 7500.0, 0.7);
+            if (fixedToo)
+                setFilter (h.filterC, 7500.0, 0.7);
             break;
         case Circuit::crash:
             setFilter (h.filterA, 5400.0 * root, 0.6);
             setFilter (h.filterB, 3600.0 * root, 0.7);
-            setFilter (h.filterC, 5000.0, 0.7);
+            if (fixedToo)
+                setFilter (h.filterC, 5000.0, 0.7);
             break;
         case Circuit::shaker:
             setFilter (h.filterA, 7500.0 * root, 0.8);
@@ -272,12 +294,14 @@ void DrumVoice::updateHitFilters (Hit& h, double p, float tone) noexcept
         case Circuit::tambourine:
             setFilter (h.filterA, 7000.0 * root, 0.7);
             setFilter (h.filterB, 4500.0 * root, 0.7);
-            setFilter (h.filterC, 8000.0, 0.7);
+            if (fixedToo)
+                setFilter (h.filterC, 8000.0, 0.7);
             break;
         case Circuit::ride:
             setFilter (h.filterA, 6600.0 * root, 1.7);
             setFilter (h.filterB, 3000.0 * root, 0.7);
-            setFilter (h.filterC, 6000.0, 0.7);
+            if (fixedToo)
+                setFilter (h.filterC, 6000.0, 0.7);
             break;
     }
 }
@@ -293,7 +317,7 @@ float DrumVoice::renderHit (Hit& h, double ratio, float tone) noexcept
 {
     if (h.pitchEnvLevel > 0.0001f)
     {
-        ratio *= std::exp2 ((double) h.pitchEnvDepth * h.pitchEnvLevel / 12.0);
+        ratio *= fastmath::exp2 ((double) h.pitchEnvDepth * h.pitchEnvLevel / 12.0);
         h.pitchEnvLevel *= h.pitchEnvMultiplier;
     }
     const double j = h.detune * ratio;
@@ -368,7 +392,7 @@ float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
         case Circuit::bassDrum:
         {
             const double m = 1.0 + e3 * (2.7 + 0.9 * h.velocity) + 0.3 * e2;
-            const float body = std::tanh (1.7f * sine (h.bodyPhase[0], 49.0 * m * j)) * 1.0690614f;
+            const float body = fastmath::tanh (1.7f * sine (h.bodyPhase[0], 49.0 * m * j)) * 1.0690614f;
             float click = h.filterA.process (noise()).band * e4 * 1.6f;
             if (h.age < clickSamples)
                 click += 0.8f * (1.0f - (float) h.age / (float) clickSamples);
@@ -379,7 +403,7 @@ float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
         case Circuit::snare:
         {
             const double m = 1.0 + 0.45 * e3;
-            const float body = std::tanh (1.3f * (0.62f * sine (h.bodyPhase[0], 182.0 * m * j)
+            const float body = fastmath::tanh (1.3f * (0.62f * sine (h.bodyPhase[0], 182.0 * m * j)
                                                   + 0.38f * sine (h.bodyPhase[1], 331.0 * m * j)));
             const float snares = h.filterB.process (noise()).high;
             out = (0.62f - 0.22f * tone) * body * e1 + (0.12f + 0.5f * tone) * snares * e2;
@@ -388,7 +412,7 @@ float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
         case Circuit::tom:
         {
             const double f = drumBase (tomBase, voice) * j * (1.0 + e3 * (0.12 + 0.9 * tone));
-            const float body = std::tanh (1.25f * (sine (h.bodyPhase[0], f) + 0.2f * e2 * sine (h.bodyPhase[1], 1.52 * f)));
+            const float body = fastmath::tanh (1.25f * (sine (h.bodyPhase[0], f) + 0.2f * e2 * sine (h.bodyPhase[1], 1.52 * f)));
             out = 0.6f * body * e1 + 0.5f * h.filterA.process (noise()).low * e4;
             break;
         }
@@ -398,7 +422,7 @@ float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
             const bool conga = h.circuit == Circuit::conga;
             const double f = drumBase (conga ? congaBase : bongoBase, voice) * j * (1.0 + e3 * (conga ? 0.12 : 0.18));
             const float overtone = sine (h.bodyPhase[1], (conga ? 2.02 : 2.38) * f);
-            const float body = std::tanh (1.15f * (sine (h.bodyPhase[0], f) + (conga ? 0.14f : 0.2f) * e2 * overtone));
+            const float body = fastmath::tanh (1.15f * (sine (h.bodyPhase[0], f) + (conga ? 0.14f : 0.2f) * e2 * overtone));
             out = 0.62f * body * e1 + 0.5f * (0.15f + 1.1f * tone) * h.filterA.process (noise()).band * e4;
             break;
         }
@@ -406,7 +430,7 @@ float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
         {
             const float t = 0.55f * sine (h.bodyPhase[0], 455.0 * j) + 0.45f * sine (h.bodyPhase[1], 1660.0 * j);
             const float b = h.filterA.process (t + 0.4f * e4 * noise()).band;
-            out = 0.5f * e1 * std::tanh (2.6f * ((0.7f - 0.4f * tone) * t + (0.5f + 0.9f * tone) * b));
+            out = 0.5f * e1 * fastmath::tanh (2.6f * ((0.7f - 0.4f * tone) * t + (0.5f + 0.9f * tone) * b));
             break;
         }
         case Circuit::clave:
@@ -419,7 +443,7 @@ float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
         {
             const float q = 0.5f * (square (h.squares[0], 540.0 * j) + square (h.squares[1], 800.0 * j));
             const float x = h.filterB.process (h.filterA.process (q).band).high;
-            out = 0.55f * std::tanh (1.6f * x) * ((0.75f - 0.45f * tone) * e2 + (0.25f + 0.45f * tone) * e1);
+            out = 0.55f * fastmath::tanh (1.6f * x) * ((0.75f - 0.45f * tone) * e2 + (0.25f + 0.45f * tone) * e1);
             break;
         }
         case Circuit::clap:
@@ -489,7 +513,7 @@ float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
 }
 
 //==============================================================================
-void DrumVoice::controlTick (const CallSettings& c) noexcept
+void DrumVoice::advanceLfo (const CallSettings& c) noexcept
 {
     lfoPhase += c.lfoStep;
     if (lfoPhase >= 1.0)
@@ -505,35 +529,42 @@ void DrumVoice::controlTick (const CallSettings& c) noexcept
             driftValue += (float) c.driftFraction * (driftTarget - driftValue);
             lfoValue = std::clamp (1.3f * driftValue, -1.0f, 1.0f);
             break;
-        case 1: lfoValue = (float) std::sin (twoPi * lfoPhase); break;
+        case 1: lfoValue = (float) fastmath::sinCycles (lfoPhase); break;
         case 2: lfoValue = (float) (1.0 - 4.0 * std::abs (lfoPhase - 0.5)); break;
         case 3: lfoValue = holdValue; break;
         default: lfoValue = perHitValue; break;
     }
+}
 
-    frequencyRatio = std::exp2 (((double) c.tune + (double) c.pitchDepth * lfoValue) / 12.0);
+void DrumVoice::controlTick (const CallSettings& c) noexcept
+{
+    advanceLfo (c);
 
-    // Harder hits open the filter a little.
-    const double cutoff = (double) c.cutoff * std::exp2 ((double) c.filterDepth * lfoValue + 0.8 * ((double) lastVelocity - 0.75));
-    setFilter (filter, cutoff, c.q);
+    // A silent voice only keeps its LFO running; what the tick would set is used only by a later
+    // hit, so it is noted here and worked out when that hit sounds.
+    voiceFilterPending = { c.cutoff, c.filterDepth, c.q, lastVelocity, lfoValue };
+    voiceFilterStale = true;
+    if (! isActive())
+        return;
 
+    applyVoiceFilter();
+    frequencyRatio = fastmath::exp2 (((double) c.tune + (double) c.pitchDepth * lfoValue) / 12.0);
     for (auto& h : hits)
         if (h.active && h.sample == nullptr)
-            updateHitFilters (h, h.pitch * frequencyRatio, c.tone);
+            updateHitFilters (h, h.pitch * frequencyRatio, c.tone, false);
+}
+
+void DrumVoice::applyVoiceFilter() noexcept
+{
+    // Harder hits open the filter a little.
+    const auto& f = voiceFilterPending;
+    const double octaves = (double) f.depth * f.lfo + 0.8 * ((double) f.velocity - 0.75);
+    setFilter (filter, (double) f.cutoff * fastmath::exp2 (octaves), f.q);
+    voiceFilterStale = false;
 }
 
 void DrumVoice::render (float* left, float* right, float* echo, float* space, int numSamples, const VoiceParams& params) noexcept
 {
-    const float levelGain = 0.85f * std::pow (std::max (params.level, 0.0f), 1.6f);
-    const double theta = ((double) std::clamp (params.pan, -1.0f, 1.0f) + 1.0) * pi / 4.0;
-    const float leftGain = (float) (std::sqrt (2.0) * std::cos (theta)) * levelGain;
-    const float rightGain = (float) (std::sqrt (2.0) * std::sin (theta)) * levelGain;
-    const float echoGain = params.echoSend * levelGain;
-    const float spaceGain = params.spaceSend * levelGain;
-    const float driveGain = 1.0f + 7.0f * params.drive * params.drive;
-    const float makeup = std::pow (driveGain, -0.6f);
-    const float outputScale = playsSample ? 2.0f : 1.0f;
-
     CallSettings c;
     c.tune = params.tune;
     c.cutoff = params.cutoff;
@@ -545,33 +576,107 @@ void DrumVoice::render (float* left, float* right, float* echo, float* space, in
     c.lfoStep = (double) params.lfoRate * controlInterval * inverseSampleRate;
     c.driftFraction = 1.0 - std::exp (-twoPi * params.lfoRate * controlInterval * inverseSampleRate);
 
-    frequencyRatio = std::exp2 (((double) c.tune + (double) c.pitchDepth * lfoValue) / 12.0);
-
-    for (int n = 0; n < numSamples; ++n)
+    if (! isActive())
     {
-        if (controlCountdown-- <= 1)
+        // Nothing sounds and nothing can start before the next call: only the LFO moves on.
+        runIdle (c, numSamples);
+        filter.clearState();
+        return;
+    }
+
+    Output out;
+    const float levelGain = 0.85f * std::pow (std::max (params.level, 0.0f), 1.6f);
+    const double theta = ((double) std::clamp (params.pan, -1.0f, 1.0f) + 1.0) * pi / 4.0;
+    out.leftGain = (float) (std::sqrt (2.0) * std::cos (theta)) * levelGain;
+    out.rightGain = (float) (std::sqrt (2.0) * std::sin (theta)) * levelGain;
+    out.echoGain = params.echoSend * levelGain;
+    out.spaceGain = params.spaceSend * levelGain;
+    out.driveGain = 1.0f + 7.0f * params.drive * params.drive;
+    out.makeup = std::pow (out.driveGain, -0.6f);
+    out.scale = playsSample ? 2.0f : 1.0f;
+    out.left = left;
+    out.right = right;
+    out.echo = echo;
+    out.space = space;
+
+    frequencyRatio = fastmath::exp2 (((double) c.tune + (double) c.pitchDepth * lfoValue) / 12.0);
+    if (voiceFilterStale)
+        applyVoiceFilter();
+
+    // The controls change every controlInterval samples, counted across calls; between two control
+    // ticks the samples run without looking at the count.
+    int n = 0;
+    while (n < numSamples)
+    {
+        int run;
+        if (controlCountdown <= 1)
         {
-            controlCountdown = controlInterval;
             controlTick (c);
+            run = std::min (controlInterval, numSamples - n);
+            controlCountdown = controlInterval + 1 - run;
+        }
+        else
+        {
+            run = std::min (controlCountdown - 1, numSamples - n);
+            controlCountdown -= run;
         }
 
         if (! isActive())
-            continue;
-
-        float x = 0.0f;
-        for (auto& h : hits)
-            if (h.active)
-                x += renderHit (h, h.pitch * frequencyRatio, c.tone);
-
-        const float y = filter.process (std::tanh (driveGain * x) * makeup).low * outputScale;
-        filter.flushTinyState();
-        left[n] += y * leftGain;
-        right[n] += y * rightGain;
-        echo[n] += y * echoGain;
-        space[n] += y * spaceGain;
+        {
+            runIdle (c, numSamples - n - run);
+            break;
+        }
+        renderRun (out, n, run, c.tone);
+        n += run;
     }
 
     if (! isActive())
         filter.clearState();
+}
+
+void DrumVoice::runIdle (const CallSettings& c, int numSamples) noexcept
+{
+    while (numSamples > 0)
+    {
+        if (controlCountdown <= 1)
+        {
+            controlTick (c);
+            const int run = std::min (controlInterval, numSamples);
+            controlCountdown = controlInterval + 1 - run;
+            numSamples -= run;
+        }
+        else
+        {
+            const int run = std::min (controlCountdown - 1, numSamples);
+            controlCountdown -= run;
+            numSamples -= run;
+        }
+    }
+}
+
+void DrumVoice::renderRun (const Output& o, int start, int count, float tone) noexcept
+{
+    for (int n = start; n < start + count; ++n)
+    {
+        // A hit that ends within this sample still adds it; once both have ended, nothing sounds
+        // until the next trigger, which comes between calls.
+        float x = 0.0f;
+        bool sounding = false;
+        for (auto& h : hits)
+            if (h.active)
+            {
+                x += renderHit (h, h.pitch * frequencyRatio, tone);
+                sounding = true;
+            }
+        if (! sounding)
+            return;
+
+        const float y = filter.process (fastmath::tanh (o.driveGain * x) * o.makeup).low * o.scale;
+        filter.flushTinyState();
+        o.left[n] += y * o.leftGain;
+        o.right[n] += y * o.rightGain;
+        o.echo[n] += y * o.echoGain;
+        o.space[n] += y * o.spaceGain;
+    }
 }
 } // namespace zb
