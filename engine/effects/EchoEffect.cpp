@@ -1,5 +1,6 @@
 #include "engine/effects/EchoEffect.h"
 #include "engine/effects/Denormals.h"
+#include "sound/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ float shapeFeedback (float input, float& lowPass, float& highPassLowPass, float 
 {
     lowPass = flushTiny (lowPass + lowPassCoefficient * (input - lowPass));
     highPassLowPass = flushTiny (highPassLowPass + highPassCoefficient * (lowPass - highPassLowPass));
-    return flushTiny (std::tanh (lowPass - highPassLowPass));
+    return flushTiny (fastmath::tanh (lowPass - highPassLowPass));
 }
 
 float readLine (const std::vector<float>& line, double position) noexcept
@@ -83,7 +84,8 @@ void EchoEffect::process (const float* send, float* destLeft, float* destRight, 
     {
         smoothedDelay += smoothingCoefficient * (target - smoothedDelay);
         wobblePhase += wobbleStep;
-        const double delay = std::min (smoothedDelay * (1.0 + 0.0012 * std::sin (wobblePhase)), longestDelay);
+        const double wobble = fastmath::sinCycles (wobblePhase * (1.0 / twoPi));
+        const double delay = std::min (smoothedDelay * (1.0 + 0.0012 * wobble), longestDelay);
 
         double position = (double) writeIndex - delay;
         if (position < 0.0)
