@@ -114,9 +114,14 @@ private:
     void renderRun (const Output&, int start, int count, float tone) noexcept;
     // fixedToo: also the filters whose cutoff does not follow the pitch, which only a new hit needs.
     void updateHitFilters (Hit&, double p, float tone, bool fixedToo) noexcept;
-    float renderHit (Hit&, double ratio, float tone) noexcept;
+    // One sample of one hit; kind is the hit's circuit, or 14 for a sample.
+    template <int kind> float renderHit (Hit&, double ratio, float tone) noexcept;
+    template <int kind> float renderCircuit (Hit&, double frequencyFactor, float tone) noexcept;
+    // Up to count samples of one hit into x, stopping when it ends; returns how many it rendered.
+    template <int kind> int renderHitRun (Hit&, double ratio, float tone, float* x, int count) noexcept;
+    float renderAnyHit (Hit&, double ratio, float tone) noexcept;
+    int renderAnyHitRun (Hit&, double ratio, float tone, float* x, int count) noexcept;
     float renderSampleFrame (Hit&, double frequencyFactor) noexcept;
-    float renderCircuit (Hit&, double frequencyFactor, float tone) noexcept;
     void endHit (Hit&) noexcept;
 
     float noise() noexcept { return noiseGenerator.draw(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -7,9 +8,9 @@
 namespace zb::fastmath
 {
 // Inline replacements for the library's sin, tan, exp2 and tanh on the per-sample paths. They work
-// in double and are far more accurate than the float audio they feed (relative errors near 1e-10),
-// so swapping them in changes the sound only by float rounding; what they save is the call and the
-// library's handling of every corner of the number range, which the audio never visits.
+// in double and are more accurate than the float audio they feed (relative errors from 1e-13 to
+// 2e-8), so swapping them in changes the sound only by float rounding; what they save is the call
+// and the library's handling of every corner of the number range, which the audio never visits.
 
 // Polynomial fits (Chebyshev, then expanded) on the ranges named; errors are the fits' maxima.
 
@@ -72,32 +73,39 @@ inline double exp2 (double y) noexcept
     return p * scale;
 }
 
-// tanh in double: a polynomial near zero, (1 - e) / (1 + e) with e = exp(-2|x|) further out, and
-// exactly 1 where tanh rounds to 1 in float anyway.
+// tanh: near zero, where most audio sits, an odd polynomial (relative error 3e-10); further out a
+// rational function of x^2 (a least-squares fit with equal ripple on |x| <= 10, where tanh has
+// reached 1 in float), relative error 2e-8, so the float result is within one step of the exact
+// one. A NaN stays NaN.
 inline double tanh (double x) noexcept
 {
     const double a = std::abs (x);
-    double r;
     if (a < 0.5)
     {
         const double t = a * a;
-        r = a * (0.99999999968054979
-                 + t * (-0.33333324120220519
-                 + t * (0.13332900258320792
-                 + t * (-0.053893224570864577
-                 + t * (0.021273822075600882
-                 + t * -0.0066120141347143701)))));
+        const double r = a * (0.99999999968054979
+                              + t * (-0.33333324120220519
+                              + t * (0.13332900258320792
+                              + t * (-0.053893224570864577
+                              + t * (0.021273822075600882
+                              + t * -0.0066120141347143701)))));
+        return x < 0.0 ? -r : r;
     }
-    else if (a < 9.5)
-    {
-        const double e = exp2 (-2.8853900817779268147 * a); // exp(-2a)
-        r = (1.0 - e) / (1.0 + e);
-    }
-    else
-    {
-        r = a >= 9.5 ? 1.0 : a; // a NaN stays NaN
-    }
-    return x < 0.0 ? -r : r;
+
+    x = std::min (std::max (x, -10.0), 10.0);
+    const double t = x * x;
+    const double p = 0.99999998060345812
+                     + t * (0.13039243278108173
+                     + t * (0.003054173070469646
+                     + t * (1.0641442979398943e-5
+                     + t * (-1.8204321073628728e-8
+                     + t * (4.3447489980237219e-11
+                     + t * -6.2121195140136045e-14)))));
+    const double q = 1.0
+                     + t * (0.46372559480335211
+                     + t * (0.024296290585276133
+                     + t * 0.00024740793283005343));
+    return x * p / q;
 }
 
 inline float tanh (float x) noexcept { return (float) tanh ((double) x); }
