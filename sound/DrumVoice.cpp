@@ -228,7 +228,7 @@ inline float DrumVoice::sine (double& phase, double frequency) const noexcept
     phase += frequency * inverseSampleRate;
     if (phase >= 1.0)
         phase -= std::floor (phase);
-    return (float) fastmath::sinCycles (phase);
+    return (float) fastmath::sinOfPhase (phase);
 }
 
 float DrumVoice::t60 (double seconds) const noexcept

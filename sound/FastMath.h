@@ -35,15 +35,26 @@ inline double floorOf (double x) noexcept
     return n > x ? n - 1.0 : n;
 }
 
-// sin(2 pi x phase), phase in cycles (any finite value of moderate size).
-inline double sinCycles (double phase) noexcept
+// sin(2 pi q) for -1/2 <= q <= 1/2.
+inline double sinHalfCycle (double q) noexcept
 {
-    double q = phase - floorOf (phase + 0.5); // -1/2 .. 1/2
     if (q > 0.25)
         q = 0.5 - q;
     else if (q < -0.25)
         q = -0.5 - q;
     return sinQuarterCycle (q);
+}
+
+// sin(2 pi x phase), phase in cycles (any finite value of moderate size).
+inline double sinCycles (double phase) noexcept
+{
+    return sinHalfCycle (phase - floorOf (phase + 0.5));
+}
+
+// sin(2 pi x phase) for an oscillator's phase, 0 <= phase < 1.
+inline double sinOfPhase (double phase) noexcept
+{
+    return sinHalfCycle (phase < 0.5 ? phase : phase - 1.0);
 }
 
 // tan(pi x r) for 0 <= r < 1/2: the ratio of two accurate sines, so the result keeps its relative

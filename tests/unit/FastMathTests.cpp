@@ -18,6 +18,8 @@ TEST (FastMath, AgreesWithTheLibraryWellWithinFloatRounding)
         const double x = 24.0 * u - 12.0;
         worstTanh = std::max (worstTanh, std::abs (fm::tanh (x) - std::tanh (x)));
         worstSin = std::max (worstSin, std::abs (fm::sinCycles (6.0 * u - 3.0) - std::sin (2.0 * pi * (6.0 * u - 3.0))));
+        if (u < 1.0)
+            worstSin = std::max (worstSin, std::abs (fm::sinOfPhase (u) - std::sin (2.0 * pi * u)));
         const double r = 0.4999 * u;
         worstTan = std::max (worstTan, std::abs (fm::tanHalfCycles (r) / std::tan (pi * r) - 1.0) * (r > 0.0 ? 1.0 : 0.0));
         worstExp2 = std::max (worstExp2, std::abs (fm::exp2 (x * 4.0) / std::exp2 (x * 4.0) - 1.0));
