@@ -760,15 +760,20 @@ void DrumVoice::renderRun (const Output& o, int start, int count, float tone) no
         }
     }
 
+    float y[controlInterval];
     for (int i = 0; i < sounding; ++i)
     {
-        const int n = start + i;
-        const float y = filter.process (fastmath::tanh (o.driveGain * x[i]) * o.makeup).low * o.scale;
+        y[i] = filter.process (fastmath::tanh (o.driveGain * x[i]) * o.makeup).low * o.scale;
         filter.flushTinyState();
-        o.left[n] += y * o.leftGain;
-        o.right[n] += y * o.rightGain;
-        o.echo[n] += y * o.echoGain;
-        o.space[n] += y * o.spaceGain;
+    }
+
+    // Four plain loops the compiler can vectorise.
+    for (auto [destination, gain] : { std::pair { o.left, o.leftGain }, { o.right, o.rightGain },
+                                      { o.echo, o.echoGain }, { o.space, o.spaceGain } })
+    {
+        float* d = destination + start;
+        for (int i = 0; i < sounding; ++i)
+            d[i] += y[i] * gain;
     }
 }
 } // namespace zb
