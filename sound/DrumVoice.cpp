@@ -373,7 +373,7 @@ constexpr unsigned envelopesOf (int kind) noexcept
 } // namespace
 
 template <int kind>
-float DrumVoice::renderHit (Hit& h, double ratio, float tone) noexcept
+forcedinline float DrumVoice::renderHit (Hit& h, double ratio, float tone) noexcept
 {
     if (h.pitchEnvLevel > 0.0001f)
     {
@@ -465,7 +465,7 @@ float DrumVoice::renderSampleFrame (Hit& h, double j) noexcept
 }
 
 template <int kind>
-float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
+forcedinline float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
 {
     constexpr auto circuit = (Circuit) kind;
     const float e1 = h.env1.level, e2 = h.env2.level, e3 = h.env3.level, e4 = h.env4.level;
