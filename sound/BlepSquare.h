@@ -21,8 +21,8 @@ struct BlepSquare
         double value = phase < 0.5 ? 1.0 : -1.0;
 
         // Most samples lie more than one increment away from both edges (0 and 1/2), where both
-        // corrections are zero; they meet the same test as below only up to rounding at the
-        // borders, where a correction is zero anyway.
+        // corrections are zero. This one test and the four in blep() can disagree only by rounding
+        // right at a border, where the correction is zero anyway.
         const double sinceEdge = phase < 0.5 ? phase : phase - 0.5;
         if (sinceEdge >= increment && sinceEdge <= 0.5 - increment)
             return (float) value;
