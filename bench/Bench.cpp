@@ -2,6 +2,7 @@
 // bench/bench. Prints one line per measurement: the median of several runs and the target it should
 // meet; the audio block also as a real-time factor with the share of each stage.
 
+#include "editor/ZumbrelEditor.h"
 #include "engine/ZumbrelProcessor.h"
 #include "groove/GeneratorSettings.h"
 #include "groove/GrooveGenerator.h"
@@ -10,6 +11,9 @@
 #include "engine/effects/EchoEffect.h"
 #include "engine/effects/PumpEffect.h"
 #include "engine/effects/SpaceEffect.h"
+#include "sound/VoiceTypes.h"
+#include "storage/Folders.h"
+#include "storage/Presets.h"
 
 #include <juce_events/juce_events.h>
 #include <algorithm>
@@ -192,6 +196,138 @@ void reportAudioBlock()
     share ("echo", stages.echo);
     share ("space", stages.space);
 }
+// The editor from construction to its first picture, and one repaint of the whole front panel once
+// its faceplate is cached, both at display scale 1. Painting runs on the calling thread alone, so
+// its processor time is the figure that does not depend on what else the machine is doing.
+void reportEditor()
+{
+    ZumbrelProcessor processor;
+    processor.parameters.state.setProperty ("uiScale", 1.0, nullptr);
+    juce::Image image (juce::Image::ARGB, 1400, 974, true);
+
+    report ("editor: construction to first paint", medianMicros (5, 1, [&] (int)
+    {
+        ZumbrelEditor editor (processor);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+    }), 300000.0);
+
+    ZumbrelEditor editor (processor);
+    auto& panel = editor.getPanel();
+    const auto paintTime = [&] (const std::function<void (juce::Graphics&)>& paint)
+    {
+        return medianMicros (9, 10, [&] (int)
+        {
+            juce::Graphics g (image);
+            paint (g);
+        }, true);
+    };
+    paintTime ([&] (juce::Graphics& g) { panel.paintEntireComponent (g, true); }); // the faceplate is cached from here on
+    const double whole = paintTime ([&] (juce::Graphics& g) { panel.paintEntireComponent (g, true); });
+    report ("main panel repaint (cached plate, 1x), cpu", whole, 8000.0);
+
+    // Where the time goes: the panel's own layer, and each kind of child.
+    const auto childrenTime = [&] (const juce::String& idPrefix)
+    {
+        double sum = 0.0;
+        for (auto* child : panel.getChildren())
+            if (child->isVisible() && child->getComponentID().startsWith (idPrefix))
+                sum += paintTime ([child] (juce::Graphics& g)
+                {
+                    g.setOrigin (child->getPosition());
+                    child->paintEntireComponent (g, true);
+                });
+        return sum;
+    };
+    const double own = paintTime ([&] (juce::Graphics& g) { panel.paint (g); });
+    const double grid = childrenTime ("grid");
+    const double knobs = childrenTime ("knob.");
+    const double bars = childrenTime ("patternBar") + childrenTime ("chainBar");
+    auto share = [&] (const char* what, double micros)
+    {
+        std::printf ("  %-42s %10.3f ms  %5.1f %% of the repaint\n", what, micros / 1000.0, 100.0 * micros / whole);
+    };
+    share ("faceplate image and the two texts", own);
+    share ("step grid", grid);
+    share ("knobs", knobs);
+    share ("pattern and chain bars", bars);
+    share ("everything else", whole - own - grid - knobs - bars);
+}
+
+// A short stereo hit, as sample packs ship them.
+void writeHit (const juce::File& file, double seconds)
+{
+    const double rate = 44100.0;
+    const int frames = (int) (seconds * rate);
+    juce::AudioBuffer<float> audio (2, frames);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < frames; ++i)
+            audio.setSample (c, i, (float) (0.8 * std::exp (-i / (0.1 * rate)) * std::sin (0.05 * i * (c + 1))));
+
+    juce::WavAudioFormat wav;
+    file.getParentDirectory().createDirectory();
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
+    if (writer == nullptr)
+        return;
+    stream.release();
+    writer->writeFromAudioSampleBuffer (audio, 0, frames);
+}
+
+// Kit loading and the preset list, on folders made here: a kit of 33 files (three per sound: the
+// three TYPE slots of the sounds that have them, three takes of one slot for the others) and a
+// disk with 100 kit folders and 100 preset files.
+void reportKits()
+{
+    juce::TemporaryFile temporary ("zumbrel-bench");
+    const auto root = temporary.getFile();
+    zb::redirectFoldersForTesting (root.getChildFile ("data"), root.getChildFile ("user"), root.getChildFile ("factory"));
+
+    const auto kit = root.getChildFile ("Big Kit");
+    static const char* const slotWords[] { "Tom", "Conga", "Bongo" };
+    static const char* const rimWords[] { "Rim", "Clave", "Cowbell" };
+    static const char* const cymbalWords[] { "Crash", "Shaker", "Tamb" };
+    for (int sound = 0; sound < zb::numSounds; ++sound)
+        for (int n = 0; n < 3; ++n)
+        {
+            const juce::String code = zb::infos[(size_t) sound].code;
+            juce::String name = code + " " + juce::String (n + 1);
+            if (sound == zb::RS)
+                name = code + " " + rimWords[n];
+            else if (sound == zb::CY)
+                name = code + " " + cymbalWords[n];
+            else if (zb::hasVoiceType (sound))
+                name = code + " " + slotWords[n];
+            writeHit (kit.getChildFile (name + ".wav"), sound == zb::RD || sound == zb::CY ? 1.5 : 0.4);
+        }
+
+    ZumbrelProcessor processor;
+    int loaded = 0;
+    report ("loadSampleKit (33 files, 24-bit stereo)", medianMicros (7, 1, [&] (int) { loaded = processor.loadSampleKit (kit); }), 300000.0);
+    std::printf ("  samples loaded: %d of 33 files\n", loaded);
+
+    const auto kits = root.getChildFile ("user/Kits");
+    for (int k = 0; k < 100; ++k)
+    {
+        const auto folder = (k < 80 ? kits : root.getChildFile ("factory")).getChildFile ("Kit " + juce::String (k));
+        folder.createDirectory();
+        for (int sound = 0; sound < zb::numSounds; ++sound)
+            folder.getChildFile (juce::String (zb::infos[(size_t) sound].name) + ".wav").replaceWithText ("");
+        if (k % 2 == 0)
+            folder.getChildFile ("kit.zbkit").replaceWithText ("<ZUMBRELKIT pack=\"Pack " + juce::String (k % 7) + "\"/>");
+    }
+    processor.savePreset ("Preset 0");
+    const auto saved = root.getChildFile ("user/Presets/Preset 0.zbkit");
+    for (int n = 1; n < 100; ++n)
+        saved.copyFileTo (saved.getSiblingFile ("Preset " + juce::String (n) + ".zbkit"));
+
+    size_t entries = 0;
+    report ("listPresets (100 kit folders, 100 presets)", medianMicros (9, 1, [&] (int) { entries = zb::listPresets().size(); }), 50000.0);
+    std::printf ("  entries listed: %zu\n", entries);
+
+    zb::redirectFoldersForTesting ({}, {}, {});
+    root.deleteRecursively();
+}
 } // namespace
 
 int main()
@@ -199,8 +335,22 @@ int main()
     juce::ScopedJuceInitialiser_GUI juce;
 
     reportAudioBlock();
+    reportEditor();
+    reportKits();
 
     report ("processor construction", medianMicros (7, 1, [] (int) { ZumbrelProcessor p; }), 20000.0);
+
+    {
+        // The drag-out of one sound: clone, render and the whole-file WAV write, all on this thread;
+        // its processor time, as the audio block's, so other programs on the machine do not count.
+        ZumbrelProcessor live;
+        live.prepareToPlay (audioRate, audioBlock);
+        live.parameters.state.setProperty ("exportBars", 4, nullptr);
+        juce::File written;
+        report ("writeAudioFile (snare, 4 bars, 48 kHz, cpu)",
+                medianMicros (5, 1, [&] (int) { written = live.writeAudioFile (zb::SD); }, true), 500000.0);
+        written.deleteFile();
+    }
 
     ZumbrelProcessor processor;
     fillInstance (processor);

@@ -36,7 +36,7 @@ int ZumbrelProcessor::getExportBars() const
 
 juce::AudioBuffer<float> ZumbrelProcessor::renderAudio (int sound, double& sampleRateUsed)
 {
-    const bool songMode = chainOn.load() && chainLength >= 1;
+    const bool songMode = inSongMode();
 
     // Declared before the clone so that it outlives the clone's last look at its play head.
     Transport transport;
@@ -60,8 +60,7 @@ juce::AudioBuffer<float> ZumbrelProcessor::renderAudio (int sound, double& sampl
 
     clone->isolatedSound = sound >= 0 && sound < zb::numSounds ? sound : -1;
 
-    const float liveHostTempo = hostTempo.load();
-    const double tempo = liveHostTempo > 0.0f ? (double) liveHostTempo : (double) globalValue (zb::ids::tempo);
+    const double tempo = exportTempo();
     transport.tempo = tempo;
     transport.position = 0.0;
     transport.playing = true;

@@ -66,11 +66,6 @@ const juce::String ZumbrelProcessor::getProgramName (int) { return {}; }
 void ZumbrelProcessor::changeProgramName (int, const juce::String&) {}
 void ZumbrelProcessor::releaseResources() {}
 
-juce::AudioProcessorEditor* ZumbrelProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool ZumbrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include "storage/UpdateCheck.h"
 
 #include "engine/ParameterIds.h"
 #include "engine/PatternModel.h"
@@ -15,6 +16,7 @@
 #include "sound/SampleData.h"
 #include "sound/SamplePool.h"
 #include "sound/VoiceParams.h"
+#include "storage/Presets.h"
 
 #include <array>
 #include <atomic>
@@ -33,6 +35,31 @@ class ZumbrelProcessor : public juce::AudioProcessor,
                          public juce::AudioProcessorValueTreeState::Listener,
                          public juce::AsyncUpdater
 {
+public:
+    //==============================================================================
+    // Exports (engine/Export.cpp) and the shared update checker. Message thread. The checker comes
+    // first so that it is released last, after everything else the processor owns.
+    juce::SharedResourcePointer<zb::updates::Checker> pluginUpdateChecker;
+
+    bool inSongMode() const;          // the chain is on and holds at least one box
+    double exportTempo() const;       // the host's tempo when it gives one, else the "tempo" parameter
+
+    // Renders a sound (0..10) or the whole kit (-1) and writes it whole as a 24-bit stereo WAV file
+    // in the temporary folder's "Zumbrel Audio"; an invalid file when it cannot be written.
+    juce::File writeAudioFile (int sound);
+    juce::String audioFileName (int sound) const;
+
+    // Writes the MIDI file of every sound with notes and of the whole kit into a new time-stamped
+    // folder under the user folder's "MIDI" and returns it; an invalid file when it cannot be made.
+    juce::File exportAllMidi() const;
+
+    // The same files into a given folder, which must exist; true when every file due was written.
+    bool writeMidiFiles (const juce::File& folder, juce::Array<juce::File>* written = nullptr) const;
+
+    juce::MidiFile exportMidi (int sound) const;        // the edited pattern, or the song, as MIDI
+    bool soundHasNotesInExport (int sound) const;
+    juce::String exportFileName (int sound) const;      // "01 BD bass drum", "00 Full Kit"; no extension
+
 public:
     // One hit scheduled within an audio block.
     struct Trigger
@@ -134,6 +161,19 @@ public:
     juce::String getAutomaticName (int voice) const;
     juce::String getSoundName (int voice, bool shortForm) const;
     void applyNames (const juce::XmlElement& kit);
+
+    // Presets and sample kits (message thread). Loading replaces the whole sound: the sound
+    // parameters, the samples and the custom names; patterns, tempo, mixer and pump stay.
+    static juce::StringArray soundParameterIds();
+    void resetSound();
+    int loadSampleKit (juce::File folder);
+    bool loadPreset (zb::PresetEntry entry);
+    bool savePreset (juce::String name);
+    void stepPreset (int delta);
+    void toggleFavorite (juce::String key);
+    void setCurrentPreset (juce::String key, juce::String name, juce::String category);
+    juce::String getPresetKey() const;
+    void notePresetRenamed (juce::String oldKey, zb::PresetEntry newEntry);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;

@@ -53,6 +53,33 @@ expect_equal "state render frames" 176400 "$(soxi -s "$work/groove.wav")"
 "$render" --state "$work/state.bin" --bars 1 --tempo 150 --out "$work/groove.wav" >/dev/null 2>&1
 expect_equal "options over the state" 76800 "$(soxi -s "$work/groove.wav")"
 
+# MIDI files of the default groove, named as the plug-in's MIDI export names them.
+"$render" --midi "$work/midi/groove" >"$work/stdout" 2>"$work/stderr"
+expect_equal "midi exit code" 0 $?
+expect_equal "midi stderr" "" "$(cat "$work/stderr")"
+[ -f "$work/midi/groove/00 Full Kit.mid" ] || fail "no kit MIDI file"
+[ -f "$work/midi/groove/01 BD bass drum.mid" ] || fail "no kick MIDI file"
+expect_equal "midi summary" "wrote $(ls "$work/midi/groove" | wc -l) MIDI files to $work/midi/groove" "$(cat "$work/stdout")"
+ls "$work/midi/groove" | grep -qv '\.mid$' && fail "something other than MIDI files in the MIDI folder"
+if command -v midicsv >/dev/null; then
+    expect_equal "kit track name" '1, 0, Title_t, "Zumbrel Kit"' "$(midicsv "$work/midi/groove/00 Full Kit.mid" | grep Title_t)"
+fi
+
+# A sample kit and a kit file change the sound that is rendered.
+mkdir -p "$work/kit" "$work/not-a-kit"
+sox -n -r 44100 -c 1 "$work/kit/Kick.wav" synth 0.3 sine 180 fade 0 0.3 0.25
+sox -n -r 44100 -c 1 "$work/not-a-kit/zzz.wav" synth 0.1 sine 300
+"$render" --sound bd --out "$work/synth-kick.wav" >/dev/null 2>&1
+"$render" --sound bd --kit "$work/kit" --out "$work/kit-kick.wav" >"$work/stdout" 2>"$work/stderr"
+expect_equal "kit folder exit code" 0 $?
+expect_equal "kit folder stderr" "" "$(cat "$work/stderr")"
+cmp -s "$work/synth-kick.wav" "$work/kit-kick.wav" && fail "the sample kit did not change the kick"
+printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<ZUMBRELKIT version="1" name="Low"><PARAM id="bd_tune" value="-12"/></ZUMBRELKIT>' >"$work/low.zbkit"
+"$render" --sound bd --kit "$work/low.zbkit" --out "$work/preset-kick.wav" >/dev/null 2>"$work/stderr"
+expect_equal "kit file exit code" 0 $?
+cmp -s "$work/synth-kick.wav" "$work/preset-kick.wav" && fail "the kit file did not change the kick"
+rm -f "$work/synth-kick.wav" "$work/kit-kick.wav" "$work/preset-kick.wav"
+
 # Usage.
 "$render" --help >"$work/stdout" 2>&1
 expect_equal "help exit code" 0 $?
@@ -78,6 +105,13 @@ bad_cases=(
     "foreign state|--state $work/foreign.bin --out $work/bad.wav"
     "folder as output|--out $work/folder.wav"
     "missing folder|--out $work/no/such/folder/bad.wav"
+    "midi into a file|--midi $work/foreign.txt --out $work/bad.wav"
+    "midi under a file|--midi $work/foreign.txt/midi"
+    "midi without folder|--midi="
+    "missing kit|--kit $work/no-such-kit --out $work/bad.wav"
+    "kit naming no sound|--kit $work/not-a-kit --out $work/bad.wav"
+    "kit file of text|--kit $work/foreign.txt --out $work/bad.wav"
+    "kit without value|--out $work/bad.wav --kit"
 )
 for entry in "${bad_cases[@]}"; do
     name=${entry%%|*}

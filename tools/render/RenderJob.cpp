@@ -2,6 +2,8 @@
 #include "tools/render/WavFileWriter.h"
 #include "engine/StateBlock.h"
 #include "engine/ZumbrelProcessor.h"
+#include "storage/Presets.h"
+#include "storage/SampleKits.h"
 
 namespace zb::render
 {
@@ -28,6 +30,34 @@ juce::String loadState (ZumbrelProcessor& processor, const juce::File& file)
     return {};
 }
 
+// A folder loads as a sample kit, as when it is dropped on the editor; a file loads as a kit file,
+// as a preset of the user's does. Either must bring something, or the render would silently use
+// the sound the user meant to replace.
+juce::String loadKit (ZumbrelProcessor& processor, const juce::File& path)
+{
+    if (path.isDirectory())
+    {
+        if (! zb::folderHasKitSamples (path))
+            return "no audio file in " + path.getFullPathName() + " is named after a sound";
+        if (processor.loadSampleKit (path) == 0)
+            return "none of the samples in " + path.getFullPathName() + " could be loaded";
+        processor.setCurrentPreset (zb::folderKeyPrefix + path.getFullPathName(), path.getFileName(), zb::sampleKitsCategory);
+        return {};
+    }
+
+    if (! path.existsAsFile())
+        return "cannot read kit " + path.getFullPathName();
+
+    zb::PresetEntry entry;
+    entry.key = zb::userKeyPrefix + path.getFileName();
+    entry.name = path.getFileNameWithoutExtension();
+    entry.category = zb::myPresetsCategory;
+    entry.file = path;
+    if (! processor.loadPreset (entry))
+        return "not a Zumbrel kit file: " + path.getFullPathName();
+    return {};
+}
+
 juce::String decibelsText (float gain)
 {
     return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain, -1000.0f), 1) : juce::String ("-inf");
@@ -42,8 +72,9 @@ int runRender (const Options& options, std::ostream& out, std::ostream& err)
         return 1;
     };
 
+    const bool wantsAudio = options.outPath.isNotEmpty();
     const auto target = fileFromArgument (options.outPath);
-    if (target.isDirectory())
+    if (wantsAudio && target.isDirectory())
         return fail ("cannot write " + target.getFullPathName() + ": it is a folder");
 
     ZumbrelProcessor live;
@@ -53,10 +84,26 @@ int runRender (const Options& options, std::ostream& out, std::ostream& err)
         if (const auto problem = loadState (live, fileFromArgument (options.statePath)); problem.isNotEmpty())
             return fail (problem);
 
+    if (options.kitPath.isNotEmpty())
+        if (const auto problem = loadKit (live, fileFromArgument (options.kitPath)); problem.isNotEmpty())
+            return fail (problem);
+
     if (options.bars > 0)
         live.parameters.state.setProperty ("exportBars", options.bars, nullptr);
     if (options.tempo > 0.0)
         live.setParameterValue ("tempo", (float) options.tempo);
+
+    if (options.midiPath.isNotEmpty())
+    {
+        const auto folder = fileFromArgument (options.midiPath);
+        juce::Array<juce::File> written;
+        if (! folder.createDirectory().wasOk() || ! folder.isDirectory() || ! live.writeMidiFiles (folder, &written))
+            return fail ("cannot write MIDI files into " + folder.getFullPathName());
+        out << "wrote " << written.size() << " MIDI files to " << folder.getFullPathName().toStdString() << std::endl;
+    }
+
+    if (! wantsAudio)
+        return 0;
 
     double sampleRate = 0.0;
     const auto started = juce::Time::getMillisecondCounterHiRes();

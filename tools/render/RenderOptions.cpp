@@ -70,7 +70,7 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
             continue;
         }
 
-        static const juce::StringArray withValues { "--state", "--bars", "--tempo", "--rate", "--sound", "--out" };
+        static const juce::StringArray withValues { "--state", "--kit", "--bars", "--tempo", "--rate", "--sound", "--out", "--midi" };
         if (! withValues.contains (name))
         {
             parsed.error = "unknown option '" + arguments[i] + "'";
@@ -92,6 +92,20 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
                 parsed.error = name + " needs a file name";
             else
                 (name == "--state" ? o.statePath : o.outPath) = value;
+        }
+        else if (name == "--kit")
+        {
+            if (value.isEmpty())
+                parsed.error = name + " needs a kit folder or kit file";
+            else
+                o.kitPath = value;
+        }
+        else if (name == "--midi")
+        {
+            if (value.isEmpty())
+                parsed.error = name + " needs a folder name";
+            else
+                o.midiPath = value;
         }
         else if (name == "--bars")
         {
@@ -131,20 +145,25 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
     for (const auto& argument : arguments)
         o.help = o.help || argument == "--help" || argument == "-h";
 
-    if (parsed.ok() && ! o.help && o.outPath.isEmpty())
-        parsed.error = "--out FILE is required";
+    if (parsed.ok() && ! o.help && o.outPath.isEmpty() && o.midiPath.isEmpty())
+        parsed.error = "--out FILE or --midi DIR is required";
     return parsed;
 }
 
 juce::String usage()
 {
     juce::String text;
-    text << "usage: zumbrel-render --out FILE.wav [--state FILE] [--bars N] [--tempo BPM] [--rate HZ] [--sound S]\n"
+    text << "usage: zumbrel-render --out FILE.wav | --midi DIR [--state FILE] [--kit PATH] [--bars N] [--tempo BPM] [--rate HZ] [--sound S]\n"
          << "\n"
-         << "Renders a Zumbrel groove offline to a stereo 24-bit WAV file, with the kit effects printed in.\n"
+         << "Renders a Zumbrel groove offline to a stereo 24-bit WAV file, with the kit effects printed in,\n"
+         << "and/or writes its MIDI files as the plug-in's MIDI export does.\n"
          << "\n"
          << "  --out FILE     the WAV file to write (replaced whole when it exists)\n"
+         << "  --midi DIR     write a MIDI file of every sound that plays and one of the whole kit into DIR\n"
+         << "                 (made when missing; files of the same names are replaced); the song in song mode\n"
          << "  --state FILE   a saved plug-in state (the block a host stores); default: a new instance's groove\n"
+         << "  --kit PATH     a sample-kit folder (audio files named after the sounds, as dropped on the editor)\n"
+         << "                 or a kit file (.zbkit) loaded over the state's sound before rendering\n"
          << "  --bars N       export length in bars: 1, 2, 4 or 8 (default: the state's, else 4); ignored in song mode\n"
          << "  --tempo BPM    tempo from 60 to 200 (default: the state's)\n"
          << "  --rate HZ      sample rate from 22050 to 192000 (default 48000)\n"

@@ -9,11 +9,13 @@ namespace zb::render
 struct Options
 {
     juce::String statePath;       // empty: a new instance's default groove
+    juce::String kitPath;         // a sample-kit folder or a kit file loaded over the state; empty: none
     int bars = 0;                 // 1, 2, 4 or 8; 0 keeps the state's export length
     double tempo = 0.0;           // beats per minute; 0 keeps the state's tempo
     double sampleRate = 48000.0;
     int sound = -1;               // 0..10, or -1 for the whole kit
-    juce::String outPath;
+    juce::String outPath;         // the WAV file; empty: no audio
+    juce::String midiPath;        // the folder for the MIDI files; empty: no MIDI
     bool help = false;
 };
 

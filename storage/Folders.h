@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Where the program keeps its files. None of these functions creates the folder it returns.
+//
+// On Linux the places are: settings in the XDG config folder (~/.config/Quaverline/Zumbrel), the
+// user's own kits, presets and exports in ~/Music/Zumbrel, and kits installed for every user in
+// /usr/share/Quaverline/Zumbrel/Kits.
+namespace zb
+{
+juce::File dataFolder();          // settings
+juce::File userFolder();          // the user's kits, presets, favourites and exports
+juce::File kitsFolder();          // userFolder / "Kits"
+juce::File factoryKitsFolder();   // kits installed for all users
+juce::File presetsFolder();       // userFolder / "Presets"
+juce::File favoritesFile();       // userFolder / "Favorites.xml"
+
+// A plug-in may run in a host whose special folders are redirected into a private container. The
+// folder in the user's real home is preferred when it can be written: returns `homeFolder` when it
+// differs from `specialFolder`, can be created and passes a write-and-delete test, else
+// `specialFolder`. An empty `homeFolder` (no real home known) gives `specialFolder`.
+juce::File preferWritableHomeFolder (const juce::File& specialFolder, const juce::File& homeFolder);
+
+// The current user's home from the password database; an invalid file when there is none or it is
+// not an absolute path.
+juce::File realHomeFolder();
+
+// Tests point the folders at a scratch place before anything uses them. Any argument left invalid
+// keeps its normal place. Call only on the message thread, before the folders are in use elsewhere.
+void redirectFoldersForTesting (const juce::File& data, const juce::File& user, const juce::File& factoryKits);
+} // namespace zb

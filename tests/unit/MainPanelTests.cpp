@@ -1,0 +1,422 @@
+// The main panel's frame: the faceplate and its cache, the 30 Hz tick, status messages, the
+// selected sound, front and back, and the stock controls of the front with their behaviour.
+
+#include "PictureTesting.h"
+#include "ProcessorOfKind.h"
+#include "SampleFiles.h"
+#include "SyntheticMouse.h"
+
+#include "editor/MainPanel.h"
+#include "editor/PanelActions.h"
+#include "engine/ZumbrelProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct PanelFixture
+{
+    explicit PanelFixture (bool standalone = false) : owned (makeProcessor (standalone)), processor (*owned) {}
+
+    MainPanel& make()
+    {
+        panel = std::make_unique<MainPanel> (processor);
+        return *panel;
+    }
+
+    template <typename Control = juce::Component>
+    Control& child (const char* id)
+    {
+        auto* c = dynamic_cast<Control*> (panel->findChildWithID (id));
+        EXPECT_NE (c, nullptr) << id;
+        return *c;
+    }
+
+    void ticks (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            panel->timerCallback();
+    }
+
+    // Change messages are asynchronous; the panel refreshes when they are delivered.
+    void deliver() { processor.dispatchPendingMessages(); }
+
+    std::unique_ptr<ZumbrelProcessor> owned;
+    ZumbrelProcessor& processor;
+    std::unique_ptr<MainPanel> panel;
+};
+
+juce::Colour brightestIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Colour best;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() > best.getPerceivedBrightness())
+                best = image.getPixelAt (x, y);
+    return best;
+}
+
+int inkPixelsIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += image.getPixelAt (x, y).getPerceivedBrightness() < 0.3f ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST (MainPanel, faceplateNumbersTheStepsWithTheBeatsBright)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    const auto image = pictures::render (panel, 1.0f);
+    pictures::save (image, "main-panel");
+
+    for (int i = 0; i < 32; ++i)
+    {
+        const int x = 196 + 30 * i + 4 * (i / 4);
+        const auto ink = brightestIn (image, { x, 274, 26, 14 });
+        if (i % 4 == 0)
+        {
+            EXPECT_GT (ink.getRed(), 0xd0) << "step " << i + 1;
+            EXPECT_TRUE (pictures::coloursNear (pictures::averageColour (image, { (float) x + 2, 290, 22, 1 }),
+                                                juce::Colour (0xffdedddA), 24)) << "beat bar under " << i + 1;
+        }
+        else
+        {
+            EXPECT_LT (ink.getRed(), 0x70) << "step " << i + 1;
+            EXPECT_GT (ink.getRed(), 0x40) << "step " << i + 1;
+        }
+    }
+}
+
+TEST (MainPanel, faceplateIsRenderedOnceAndAgainAfterAScaleChangeSettles)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+
+    pictures::render (panel, 1.0f);
+    const auto first = panel.getFaceplateImage();
+    ASSERT_TRUE (first.isValid());
+    EXPECT_EQ (first.getWidth(), 1400);
+    pictures::render (panel, 1.0f);
+    EXPECT_EQ (panel.getFaceplateImage().getPixelData(), first.getPixelData()) << "reused between paints";
+    EXPECT_EQ (panel.getFaceplateTicksLeft(), 0);
+
+    // At another scale the old image is stretched until the countdown runs out.
+    pictures::render (panel, 0.8f);
+    EXPECT_EQ (panel.getFaceplateTicksLeft(), MainPanel::faceplateRenderDelayTicks);
+    pictures::render (panel, 0.8f);
+    EXPECT_EQ (panel.getFaceplateTicksLeft(), MainPanel::faceplateRenderDelayTicks) << "one countdown, not restarted";
+    f.ticks (MainPanel::faceplateRenderDelayTicks - 1);
+    EXPECT_EQ (panel.getFaceplateImage().getPixelData(), first.getPixelData());
+    f.ticks (1);
+    EXPECT_FALSE (panel.getFaceplateImage().isValid());
+
+    const auto scaled = pictures::render (panel, 0.8f);
+    pictures::save (scaled, "main-panel@0.8");
+    EXPECT_FLOAT_EQ (panel.getFaceplateScale(), 0.8f);
+    EXPECT_EQ (panel.getFaceplateImage().getWidth(), 1120);
+    EXPECT_EQ (panel.getFaceplateImage().getHeight(), 779);
+}
+
+TEST (MainPanel, statusTextShowsForOneHundredAndFiftyTicks)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    const juce::Rectangle<int> band { 1000, 56, 384, 14 };
+    const int before = inkPixelsIn (pictures::render (panel, 1.0f), band);
+
+    panel.showStatus ("SAVED IN MUSIC / ZUMBREL / MIDI / 2024-01-01 10.00.00");
+    EXPECT_GT (inkPixelsIn (pictures::render (panel, 1.0f), band), before + 40) << "the text is drawn, right-aligned";
+
+    f.ticks (100);
+    panel.showStatus ("SECOND");
+    EXPECT_EQ (panel.getStatusText(), "SECOND");
+    f.ticks (149);
+    EXPECT_EQ (panel.getStatusText(), "SECOND") << "the second message restarted the count";
+    f.ticks (1);
+    EXPECT_TRUE (panel.getStatusText().isEmpty());
+    EXPECT_EQ (inkPixelsIn (pictures::render (panel, 1.0f), band), before);
+}
+
+TEST (MainPanel, keptSelectedSoundIsClampedAndDrivesTheSoundControls)
+{
+    const struct
+    {
+        juce::var stored;
+        int expected;
+    } cases[] { { {}, 0 }, { 14, 10 }, { -3, 0 }, { 4, 4 } };
+
+    for (const auto& c : cases)
+    {
+        PanelFixture f;
+        if (! c.stored.isVoid())
+            f.processor.parameters.state.setProperty ("selectedVoice", c.stored, nullptr);
+        auto& panel = f.make();
+        EXPECT_EQ (panel.getSelectedVoice(), c.expected) << c.stored.toString();
+        EXPECT_EQ ((int) f.processor.parameters.state["selectedVoice"], c.expected);
+    }
+
+    PanelFixture f;
+    auto& panel = f.make();
+    auto& shape = f.child<juce::ComboBox> ("lfoShape");
+    f.processor.setParameterValue (ZumbrelProcessor::voiceParameter (3, "lfoshape"), 3.0f);
+    panel.selectVoice (3);
+    EXPECT_EQ (shape.getSelectedId(), 4) << "S&H of the mid tom";
+    shape.setSelectedId (5, juce::sendNotificationSync);
+    EXPECT_EQ (f.processor.parameters.getRawParameterValue ("mt_lfoshape")->load(), 4.0f);
+    EXPECT_EQ (f.processor.parameters.getRawParameterValue ("bd_lfoshape")->load(), 0.0f);
+
+    auto& cutoff = f.child<Knob> ("knob.cutoff").getSlider();
+    cutoff.setValue (cutoff.getMinimum(), juce::sendNotificationSync);
+    EXPECT_EQ (f.processor.parameters.getParameter ("mt_cutoff")->getValue(), 0.0f) << "the knobs follow the sound";
+    EXPECT_GT (f.processor.parameters.getParameter ("bd_cutoff")->getValue(), 0.0f);
+    EXPECT_EQ (f.child<StepGrid> ("grid").selectedLane, 3);
+}
+
+TEST (MainPanel, synthAndSampleSwitchTheSelectedSoundsSource)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    panel.selectVoice (1);
+    auto& synth = f.child<juce::Button> ("synth");
+    auto& sample = f.child<juce::Button> ("sample");
+    EXPECT_TRUE (synth.getToggleState());
+
+    mouse::click (sample);
+    EXPECT_EQ (f.processor.parameters.getRawParameterValue ("sd_source")->load(), 1.0f) << "switched all the same";
+    EXPECT_EQ (panel.getStatusText(), "NO SAMPLE ON THE SNARE YET: DROP ONE ON ITS STRIP");
+    EXPECT_TRUE (sample.getToggleState());
+    EXPECT_FALSE (synth.getToggleState());
+
+    mouse::click (synth);
+    EXPECT_EQ (f.processor.parameters.getRawParameterValue ("sd_source")->load(), 0.0f);
+    EXPECT_TRUE (synth.getToggleState());
+}
+
+TEST (MainPanel, soundPlateIsTitledWithTheSampleWhilePlayingIt)
+{
+    SampleFolder samples;
+    juce::WavAudioFormat wav;
+    const auto file = samples.write (wav, "Tight Snare.wav", 44100.0, 1, 16, 2000, [] (int, int i) { return i < 1000 ? 0.5f : 0.0f; });
+
+    PanelFixture f;
+    auto& panel = f.make();
+    ASSERT_TRUE (f.processor.loadSample (1, file, true, -1));
+    panel.selectVoice (1);
+    EXPECT_EQ (panel.soundPlateTitle(), f.processor.getSoundName (1, false) + "  /  Tight Snare");
+
+    mouse::click (f.child<juce::Button> ("synth"));
+    EXPECT_EQ (panel.soundPlateTitle(), "VOICE  /  " + f.processor.getSoundName (1, false));
+}
+
+TEST (MainPanel, chainShowsTheSongExportAndLocksTheLengthBox)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    auto& exportButton = f.child<juce::Button> ("export");
+    auto& length = f.child<juce::ComboBox> ("exportLength");
+
+    mouse::click (f.child<juce::Button> ("chain"));
+    EXPECT_FALSE (f.processor.chainOn.load());
+    EXPECT_EQ (panel.getStatusText(), "THE CHAIN IS EMPTY: LIGHT WRITE AND PRESS PATTERN KEYS");
+
+    f.processor.chain[0] = 2;
+    f.processor.chainLength = 1;
+    f.processor.chainChanged();
+    mouse::click (f.child<juce::Button> ("chain"));
+    EXPECT_TRUE (f.processor.chainOn.load());
+    f.ticks (1);
+    EXPECT_EQ (exportButton.getButtonText(), "EXPORT SONG");
+    EXPECT_FALSE (length.isEnabled());
+    EXPECT_TRUE (f.child<juce::Button> ("chain").getToggleState());
+
+    f.processor.setChainOn (false);
+    f.ticks (1);
+    EXPECT_EQ (exportButton.getButtonText(), "EXPORT");
+    EXPECT_TRUE (length.isEnabled());
+}
+
+TEST (MainPanel, exportLengthBoxKeepsTheBars)
+{
+    const struct
+    {
+        juce::var stored;
+        int item;
+    } cases[] { { {}, 3 }, { 1, 1 }, { 2, 2 }, { 8, 4 }, { 5, 3 } };
+    for (const auto& c : cases)
+    {
+        PanelFixture f;
+        if (! c.stored.isVoid())
+            f.processor.parameters.state.setProperty ("exportBars", c.stored, nullptr);
+        f.make();
+        EXPECT_EQ (f.child<juce::ComboBox> ("exportLength").getSelectedId(), c.item) << c.stored.toString();
+    }
+
+    PanelFixture f;
+    f.make();
+    f.child<juce::ComboBox> ("exportLength").setSelectedId (4, juce::sendNotificationSync);
+    EXPECT_EQ (f.processor.getExportBars(), 8);
+    EXPECT_EQ (actions::barsForLengthItem (0), 1);
+    EXPECT_EQ (actions::barsForLengthItem (9), 8);
+}
+
+TEST (MainPanel, fillAndBreakActOnlyWhileHeld)
+{
+    PanelFixture f;
+    f.make();
+    for (auto [id, flag] : { std::pair { "fill", &f.processor.fillHold }, { "break", &f.processor.breakHold } })
+    {
+        auto& button = f.child<juce::Button> (id);
+        mouse::press (button);
+        EXPECT_TRUE (flag->load()) << id << " while held";
+        mouse::release (button);
+        EXPECT_FALSE (flag->load()) << id << " after letting go";
+        EXPECT_FALSE (button.getToggleState()) << "a click does not latch";
+    }
+
+    f.processor.fillActive = true;
+    f.ticks (1);
+    EXPECT_TRUE (f.child<juce::Button> ("fill").getToggleState()) << "lit while the processor plays the fill";
+    EXPECT_FALSE (f.processor.fillHold.load()) << "lighting the key is not holding it";
+}
+
+TEST (MainPanel, meterFallsOnePointSixDecibelsPerTickAndHoldsLonger)
+{
+    PanelFixture f;
+    f.make();
+    auto& meter = f.child<OutputMeter> ("meter");
+    f.processor.peakLeft = 1.0f;
+    f.processor.peakRight = 0.5f;
+    f.ticks (1);
+    EXPECT_NEAR (meter.getLeft().level, 0.0f, 1.0e-4f);
+    EXPECT_NEAR (meter.getRight().level, -6.0206f, 1.0e-3f);
+    EXPECT_EQ (f.processor.peakLeft.load(), 0.0f) << "taken and reset";
+
+    f.ticks (3);
+    EXPECT_NEAR (meter.getLeft().level, -4.8f, 1.0e-4f);
+    EXPECT_NEAR (meter.getLeft().hold, -1.05f, 1.0e-4f);
+
+    f.ticks (200);
+    EXPECT_EQ (meter.getLeft().level, -60.0f);
+    EXPECT_EQ (meter.getLeft().hold, -60.0f);
+}
+
+TEST (MainPanel, frontAndBackAreKeptInTheState)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    auto& flip = f.child<juce::Button> ("flip");
+    mouse::click (flip);
+    EXPECT_TRUE (panel.isBackVisible());
+    EXPECT_EQ (flip.getButtonText(), "FRONT");
+    EXPECT_TRUE (flip.getToggleState());
+    EXPECT_FALSE (f.child ("copy").isVisible());
+    EXPECT_TRUE (f.child ("mutate").isVisible()) << "the bottom sections stay on both sides";
+    EXPECT_TRUE ((bool) f.processor.parameters.state["showBack"]);
+
+    auto& again = f.make();
+    EXPECT_TRUE (again.isBackVisible());
+    EXPECT_FALSE (f.child ("fill").isVisible());
+}
+
+TEST (MainPanel, undoRedoAndPasteEnableWithTheHistoryAndClipboard)
+{
+    PanelFixture f;
+    f.make();
+    auto& undo = f.child<juce::Button> ("undo");
+    auto& paste = f.child<juce::Button> ("paste");
+    EXPECT_FALSE (undo.isEnabled());
+    EXPECT_FALSE (f.child ("redo").isEnabled());
+    EXPECT_FALSE (paste.isEnabled());
+
+    mouse::click (f.child<juce::Button> ("copy"));
+    mouse::click (f.child<juce::Button> ("clear"));
+    f.deliver();
+    EXPECT_TRUE (paste.isEnabled());
+    EXPECT_TRUE (undo.isEnabled());
+    EXPECT_FALSE (f.processor.slots[0].hasNotes());
+
+    mouse::click (paste);
+    EXPECT_EQ (f.processor.slots[0], f.processor.clipboard);
+    mouse::click (undo);
+    mouse::click (undo);
+    f.deliver();
+    EXPECT_TRUE (f.child ("redo").isEnabled());
+}
+
+TEST (MainPanel, generatorBarsFollowTheParameterFromAnywhere)
+{
+    PanelFixture f;
+    f.make();
+    auto& one = f.child<juce::Button> ("oneBar");
+    auto& two = f.child<juce::Button> ("twoBars");
+    EXPECT_TRUE (one.getToggleState());
+
+    f.processor.setParameterValue ("gen_bars", 1.0f);
+    EXPECT_TRUE (two.getToggleState()) << "lit by the host, without a click";
+    EXPECT_FALSE (one.getToggleState());
+
+    mouse::click (one);
+    EXPECT_EQ (f.processor.parameters.getRawParameterValue ("gen_bars")->load(), 0.0f);
+    EXPECT_TRUE (one.getToggleState());
+}
+
+TEST (MainPanel, standalonePlayButtonTogglesTheTransportAndShowsStop)
+{
+    PanelFixture f (true);
+    f.make();
+    auto& play = f.child<juce::Button> ("play");
+    mouse::click (play);
+    EXPECT_TRUE (f.processor.standalonePlay.load());
+    f.ticks (1);
+    EXPECT_TRUE (play.getToggleState());
+    EXPECT_EQ (play.getProperties()["icon"].toString(), "stop");
+
+    mouse::click (play);
+    f.ticks (1);
+    EXPECT_FALSE (f.processor.standalonePlay.load());
+    EXPECT_EQ (play.getProperties()["icon"].toString(), "play");
+}
+
+TEST (MainPanel, gridShowsThePlayPositionOnlyWhilePlaying)
+{
+    PanelFixture f;
+    f.make();
+    auto& grid = f.child<StepGrid> ("grid");
+    f.processor.stepPosition = 37;
+    f.ticks (1);
+    EXPECT_EQ (grid.playhead, -1);
+    f.processor.playing = true;
+    f.ticks (1);
+    EXPECT_EQ (grid.playhead, 37);
+}
+
+TEST (MainPanel, writeKeyPutsBothBarsInWriteMode)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    auto& write = f.child<juce::Button> ("write");
+    mouse::click (write);
+    EXPECT_TRUE (panel.isWriteMode());
+    EXPECT_TRUE (write.getToggleState());
+    EXPECT_TRUE (f.child<PatternBar> ("patternBar").isWriteMode());
+    EXPECT_TRUE (f.child<ChainBar> ("chainBar").isWriteMode());
+    mouse::click (write);
+    EXPECT_FALSE (f.child<ChainBar> ("chainBar").isWriteMode());
+}
+
+TEST (MainPanel, editedSlotFollowsThePlayingOrQueuedSlot)
+{
+    PanelFixture f;
+    f.make();
+    f.processor.queuedSlot = 5;
+    f.ticks (1);
+    EXPECT_EQ (f.processor.editSlot, 5);
+    f.processor.playing = true;
+    f.processor.playingSlotShown = 7;
+    f.ticks (1);
+    EXPECT_EQ (f.processor.editSlot, 7);
+}
