@@ -225,8 +225,19 @@ void ZumbrelProcessor::finishOutputs (juce::AudioBuffer<float>& buffer, int numS
     if (mainLeft == mainScratch.getWritePointer (0) && buffer.getNumChannels() > 0)
         buffer.copyFrom (0, 0, mainLeft, numSamples);
 
-    // The master gain ramps over 30 ms and applies to every output, the own outputs included.
+    // The master gain ramps over 30 ms and applies to every output, the own outputs included. The
+    // channels of sounds without their own output were cleared at the start and stay silent, so
+    // they are left out.
     const int channels = buffer.getNumChannels();
+    std::array<float*, 2 + 2 * zb::numSounds> sounding {};
+    int numSounding = 0;
+    for (int ch = 0; ch < std::min (channels, 2); ++ch)
+        sounding[(size_t) numSounding++] = buffer.getWritePointer (ch);
+    for (const auto& route : routes)
+        if (route.ownChannel >= 0)
+            for (int ch = route.ownChannel; ch < std::min (channels, route.ownChannel + 2); ++ch)
+                sounding[(size_t) numSounding++] = buffer.getWritePointer (ch);
+
     constexpr int chunk = 256;
     float gains[chunk];
     for (int start = 0; start < numSamples; start += chunk)
@@ -235,14 +246,14 @@ void ZumbrelProcessor::finishOutputs (juce::AudioBuffer<float>& buffer, int numS
         if (! masterGain.isSmoothing())
         {
             const float g = masterGain.getNextValue();
-            for (int ch = 0; ch < channels; ++ch)
-                juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch, start), g, count);
+            for (int i = 0; i < numSounding; ++i)
+                juce::FloatVectorOperations::multiply (sounding[(size_t) i] + start, g, count);
             continue;
         }
         for (int i = 0; i < count; ++i)
             gains[i] = masterGain.getNextValue();
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch, start), gains, count);
+        for (int i = 0; i < numSounding; ++i)
+            juce::FloatVectorOperations::multiply (sounding[(size_t) i] + start, gains, count);
     }
 
     auto raise = [] (std::atomic<float>& peak, float value)

@@ -19,6 +19,14 @@ struct BlepSquare
             phase -= std::floor (phase);
 
         double value = phase < 0.5 ? 1.0 : -1.0;
+
+        // Most samples lie more than one increment away from both edges (0 and 1/2), where both
+        // corrections are zero. This one test and the four in blep() can disagree only by rounding
+        // right at a border, where the correction is zero anyway.
+        const double sinceEdge = phase < 0.5 ? phase : phase - 0.5;
+        if (sinceEdge >= increment && sinceEdge <= 0.5 - increment)
+            return (float) value;
+
         double falling = phase + 0.5;
         if (falling >= 1.0)
             falling -= 1.0;

@@ -1,11 +1,13 @@
 #include "sound/DrumVoice.h"
 
 #include "sound/DecayRanges.h"
+#include "sound/FastMath.h"
 #include "sound/VoiceTypes.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <type_traits>
 
 namespace zb
 {
@@ -39,6 +41,16 @@ struct DrumVoice::CallSettings
     float tune, cutoff, q, pitchDepth, filterDepth, tone;
     int shape;
     double lfoStep, driftFraction;
+};
+
+// Where and how loud a sounding voice adds its samples, for one call.
+struct DrumVoice::Output
+{
+    float* left;
+    float* right;
+    float* echo;
+    float* space;
+    float leftGain, rightGain, echoGain, spaceGain, driveGain, makeup, scale;
 };
 
 DrumVoice::Circuit DrumVoice::circuitFor (int v, int type) noexcept
@@ -75,6 +87,8 @@ void DrumVoice::prepare (int v, double rate, unsigned seed) noexcept
     controlCountdown = 0;
     lfoValue = 0.0f;
     frequencyRatio = 1.0;
+    voiceFilterPending = {};
+    voiceFilterStale = false;
 
     noiseGenerator.state = (std::uint32_t) seed * 2654435761u + 12345u;
     // xorshift never leaves zero; one seed in 2^32 would otherwise give constant noise.
@@ -198,7 +212,7 @@ void DrumVoice::startCircuit (Hit& h, const VoiceParams& params, double d, float
     for (auto& p : h.extraPhase)
         p = (noise() + 1.0f) * 0.5f;
 
-    updateHitFilters (h, std::exp2 (((double) params.stepTune + params.tune) / 12.0), tone);
+    updateHitFilters (h, std::exp2 (((double) params.stepTune + params.tune) / 12.0), tone, true);
 }
 
 void DrumVoice::forceRelease (float step) noexcept
@@ -209,12 +223,12 @@ void DrumVoice::forceRelease (float step) noexcept
 }
 
 //==============================================================================
-float DrumVoice::sine (double& phase, double frequency) const noexcept
+inline float DrumVoice::sine (double& phase, double frequency) const noexcept
 {
     phase += frequency * inverseSampleRate;
     if (phase >= 1.0)
         phase -= std::floor (phase);
-    return (float) std::sin (twoPi * phase);
+    return (float) fastmath::sinOfPhase (phase);
 }
 
 float DrumVoice::t60 (double seconds) const noexcept
@@ -232,21 +246,28 @@ void DrumVoice::setFilter (Svf& f, double cutoff, double q) const noexcept
     // Written so that a NaN cutoff also lands on the floor.
     if (! (cutoff > 10.0))
         cutoff = 10.0;
-    f.set (std::min (cutoff, 0.49 * sampleRate), q, sampleRate);
+    f.setPrewarped (fastmath::tanHalfCycles (std::min (cutoff, 0.49 * sampleRate) * inverseSampleRate), q);
 }
 
-void DrumVoice::updateHitFilters (Hit& h, double p, float tone) noexcept
+void DrumVoice::updateHitFilters (Hit& h, double p, float tone, bool fixedToo) noexcept
 {
+    // Between hits the pitch factor moves only with the pitch LFO, and the cutoffs that do not follow
+    // it never change: a tick with nothing new leaves the filters alone.
+    if (! fixedToo && p == h.filterPitch && tone == h.filterTone)
+        return;
+    h.filterPitch = p;
+    h.filterTone = tone;
+
     const double root = std::sqrt (p);
     switch (h.circuit)
     {
-        case Circuit::bassDrum:   setFilter (h.filterA, 3200.0, 0.9); break;
+        case Circuit::bassDrum:   if (fixedToo) setFilter (h.filterA, 3200.0, 0.9); break;
         case Circuit::snare:      setFilter (h.filterB, 1400.0 * root, 0.7); break;
-        case Circuit::tom:        setFilter (h.filterA, 2800.0, 0.75); break;
-        case Circuit::conga:      setFilter (h.filterA, 3500.0, 0.75); break;
-        case Circuit::bongo:      setFilter (h.filterA, 5200.0, 0.75); break;
+        case Circuit::tom:        if (fixedToo) setFilter (h.filterA, 2800.0, 0.75); break;
+        case Circuit::conga:      if (fixedToo) setFilter (h.filterA, 3500.0, 0.75); break;
+        case Circuit::bongo:      if (fixedToo) setFilter (h.filterA, 5200.0, 0.75); break;
         case Circuit::rim:        setFilter (h.filterA, 2300.0 * p, 1.4 + tone); break;
-        case Circuit::clave:      setFilter (h.filterA, 4000.0, 0.7); break;
+        case Circuit::clave:      if (fixedToo) setFilter (h.filterA, 4000.0, 0.7); break;
         case Circuit::cowbell:
             setFilter (h.filterA, 900.0 * p, 1.1);
             setFilter (h.filterB, 420.0 * p, 0.7);
@@ -258,12 +279,14 @@ void DrumVoice::updateHitFilters (Hit& h, double p, float tone) noexcept
         case Circuit::hat:
             setFilter (h.filterA, 8200.0 * root, 0.95);
             setFilter (h.filterB, 6400.0 * root, 0.7);
-            setFilter (h.filterC, 7500.0, 0.7);
+            if (fixedToo)
+                setFilter (h.filterC, 7500.0, 0.7);
             break;
         case Circuit::crash:
             setFilter (h.filterA, 5400.0 * root, 0.6);
             setFilter (h.filterB, 3600.0 * root, 0.7);
-            setFilter (h.filterC, 5000.0, 0.7);
+            if (fixedToo)
+                setFilter (h.filterC, 5000.0, 0.7);
             break;
         case Circuit::shaker:
             setFilter (h.filterA, 7500.0 * root, 0.8);
@@ -272,12 +295,14 @@ void DrumVoice::updateHitFilters (Hit& h, double p, float tone) noexcept
         case Circuit::tambourine:
             setFilter (h.filterA, 7000.0 * root, 0.7);
             setFilter (h.filterB, 4500.0 * root, 0.7);
-            setFilter (h.filterC, 8000.0, 0.7);
+            if (fixedToo)
+                setFilter (h.filterC, 8000.0, 0.7);
             break;
         case Circuit::ride:
             setFilter (h.filterA, 6600.0 * root, 1.7);
             setFilter (h.filterB, 3000.0 * root, 0.7);
-            setFilter (h.filterC, 6000.0, 0.7);
+            if (fixedToo)
+                setFilter (h.filterC, 6000.0, 0.7);
             break;
     }
 }
@@ -289,16 +314,79 @@ void DrumVoice::endHit (Hit& h) noexcept
     h.sample = nullptr; // the owner still holds the sample, so this only drops a count
 }
 
-float DrumVoice::renderHit (Hit& h, double ratio, float tone) noexcept
+// What one hit plays: its circuit, or its sample. Rendering is compiled once per kind, so a run of
+// samples of one hit goes through no dispatch.
+namespace
+{
+constexpr int sampleKind = 14;
+static_assert ((int) DrumVoice::Circuit::ride == sampleKind - 1, "the circuits are the kinds below sampleKind");
+
+int kindOf (const DrumVoice::Hit& h) noexcept
+{
+    return h.sample != nullptr ? sampleKind : (int) h.circuit;
+}
+
+// Calls body with the kind as a compile-time constant.
+template <typename Body>
+auto withKind (int kind, Body&& body)
+{
+    using std::integral_constant;
+    switch (kind)
+    {
+        case 0: return body (integral_constant<int, 0>());
+        case 1: return body (integral_constant<int, 1>());
+        case 2: return body (integral_constant<int, 2>());
+        case 3: return body (integral_constant<int, 3>());
+        case 4: return body (integral_constant<int, 4>());
+        case 5: return body (integral_constant<int, 5>());
+        case 6: return body (integral_constant<int, 6>());
+        case 7: return body (integral_constant<int, 7>());
+        case 8: return body (integral_constant<int, 8>());
+        case 9: return body (integral_constant<int, 9>());
+        case 10: return body (integral_constant<int, 10>());
+        case 11: return body (integral_constant<int, 11>());
+        case 12: return body (integral_constant<int, 12>());
+        case 13: return body (integral_constant<int, 13>());
+        default: return body (integral_constant<int, sampleKind>());
+    }
+}
+
+// Envelopes a circuit never starts stay at level 0 with multiplier 0; letting them fall changes
+// nothing, so each circuit lets fall only its own.
+enum EnvelopeBits : unsigned { env1Bit = 1, env2Bit = 2, env3Bit = 4, env4Bit = 8, env5Bit = 16 };
+
+constexpr unsigned envelopesOf (int kind) noexcept
+{
+    using C = DrumVoice::Circuit;
+    switch ((C) kind)
+    {
+        case C::bassDrum: case C::tom: case C::conga: case C::bongo: return env1Bit | env2Bit | env3Bit | env4Bit;
+        case C::snare: return env1Bit | env2Bit | env3Bit;
+        case C::rim: case C::clave: return env1Bit | env4Bit;
+        case C::cowbell: return env1Bit | env2Bit | env4Bit;
+        case C::clap: return env1Bit | env5Bit;
+        case C::hat: return env1Bit;
+        case C::crash: case C::shaker: case C::tambourine: case C::ride: return env1Bit | env2Bit;
+    }
+    return env1Bit | env2Bit | env3Bit | env4Bit | env5Bit;
+}
+} // namespace
+
+template <int kind>
+forcedinline float DrumVoice::renderHit (Hit& h, double ratio, float tone) noexcept
 {
     if (h.pitchEnvLevel > 0.0001f)
     {
-        ratio *= std::exp2 ((double) h.pitchEnvDepth * h.pitchEnvLevel / 12.0);
+        ratio *= fastmath::exp2 ((double) h.pitchEnvDepth * h.pitchEnvLevel / 12.0);
         h.pitchEnvLevel *= h.pitchEnvMultiplier;
     }
     const double j = h.detune * ratio;
 
-    const float out = h.sample != nullptr ? renderSampleFrame (h, j) : renderCircuit (h, j, tone);
+    float out;
+    if constexpr (kind == sampleKind)
+        out = renderSampleFrame (h, j);
+    else
+        out = renderCircuit<kind> (h, j, tone);
 
     const int ageBefore = h.age++;
     h.attackLevel = std::min (h.attackLevel + h.attackStep, 1.0f);
@@ -318,10 +406,29 @@ float DrumVoice::renderHit (Hit& h, double ratio, float tone) noexcept
     // env3 only bends pitch and may ring on inaudibly, so it does not keep a hit alive.
     if (ageBefore >= minimumHitAge && h.env1.level < silenceLevel && h.env2.level < silenceLevel
         && h.env4.level < silenceLevel && h.env5.level < silenceLevel
-        && (h.circuit != Circuit::clap || h.age >= 3 * h.clapSpacing))
+        && (kind != (int) Circuit::clap || h.age >= 3 * h.clapSpacing))
         endHit (h);
 
     return y;
+}
+
+template <int kind>
+int DrumVoice::renderHitRun (Hit& h, double ratio, float tone, float* x, int count) noexcept
+{
+    int n = 0;
+    while (n < count && h.active)
+        x[n++] = renderHit<kind> (h, ratio, tone);
+    return n;
+}
+
+float DrumVoice::renderAnyHit (Hit& h, double ratio, float tone) noexcept
+{
+    return withKind (kindOf (h), [&] (auto kind) { return this->template renderHit<decltype (kind)::value> (h, ratio, tone); });
+}
+
+int DrumVoice::renderAnyHitRun (Hit& h, double ratio, float tone, float* x, int count) noexcept
+{
+    return withKind (kindOf (h), [&] (auto kind) { return this->template renderHitRun<decltype (kind)::value> (h, ratio, tone, x, count); });
 }
 
 float DrumVoice::renderSampleFrame (Hit& h, double j) noexcept
@@ -357,139 +464,131 @@ float DrumVoice::renderSampleFrame (Hit& h, double j) noexcept
     return out;
 }
 
-float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
+template <int kind>
+forcedinline float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
 {
+    constexpr auto circuit = (Circuit) kind;
     const float e1 = h.env1.level, e2 = h.env2.level, e3 = h.env3.level, e4 = h.env4.level;
     bool env1Falls = true;
     float out = 0.0f;
 
-    switch (h.circuit)
+    if constexpr (circuit == Circuit::bassDrum)
     {
-        case Circuit::bassDrum:
+        const double m = 1.0 + e3 * (2.7 + 0.9 * h.velocity) + 0.3 * e2;
+        const float body = fastmath::tanh (1.7f * sine (h.bodyPhase[0], 49.0 * m * j)) * 1.0690614f;
+        float click = h.filterA.process (noise()).band * e4 * 1.6f;
+        if (h.age < clickSamples)
+            click += 0.8f * (1.0f - (float) h.age / (float) clickSamples);
+        out = 0.62f * body * e1 + (0.08f + 0.5f * tone) * click;
+        env1Falls = h.age > bassHoldSamples;
+    }
+    else if constexpr (circuit == Circuit::snare)
+    {
+        const double m = 1.0 + 0.45 * e3;
+        const float body = fastmath::tanh (1.3f * (0.62f * sine (h.bodyPhase[0], 182.0 * m * j)
+                                                   + 0.38f * sine (h.bodyPhase[1], 331.0 * m * j)));
+        const float snares = h.filterB.process (noise()).high;
+        out = (0.62f - 0.22f * tone) * body * e1 + (0.12f + 0.5f * tone) * snares * e2;
+    }
+    else if constexpr (circuit == Circuit::tom)
+    {
+        const double f = drumBase (tomBase, voice) * j * (1.0 + e3 * (0.12 + 0.9 * tone));
+        const float body = fastmath::tanh (1.25f * (sine (h.bodyPhase[0], f) + 0.2f * e2 * sine (h.bodyPhase[1], 1.52 * f)));
+        out = 0.6f * body * e1 + 0.5f * h.filterA.process (noise()).low * e4;
+    }
+    else if constexpr (circuit == Circuit::conga || circuit == Circuit::bongo)
+    {
+        constexpr bool conga = circuit == Circuit::conga;
+        const double f = drumBase (conga ? congaBase : bongoBase, voice) * j * (1.0 + e3 * (conga ? 0.12 : 0.18));
+        const float overtone = sine (h.bodyPhase[1], (conga ? 2.02 : 2.38) * f);
+        const float body = fastmath::tanh (1.15f * (sine (h.bodyPhase[0], f) + (conga ? 0.14f : 0.2f) * e2 * overtone));
+        out = 0.62f * body * e1 + 0.5f * (0.15f + 1.1f * tone) * h.filterA.process (noise()).band * e4;
+    }
+    else if constexpr (circuit == Circuit::rim)
+    {
+        const float t = 0.55f * sine (h.bodyPhase[0], 455.0 * j) + 0.45f * sine (h.bodyPhase[1], 1660.0 * j);
+        const float b = h.filterA.process (t + 0.4f * e4 * noise()).band;
+        out = 0.5f * e1 * fastmath::tanh (2.6f * ((0.7f - 0.4f * tone) * t + (0.5f + 0.9f * tone) * b));
+    }
+    else if constexpr (circuit == Circuit::clave)
+    {
+        const float t = sine (h.bodyPhase[0], 2480.0 * j) + 0.35f * tone * sine (h.bodyPhase[1], 3769.6 * j);
+        out = 0.5f * t * e1 + 0.35f * h.filterA.process (noise()).band * e4;
+    }
+    else if constexpr (circuit == Circuit::cowbell)
+    {
+        const float q = 0.5f * (square (h.squares[0], 540.0 * j) + square (h.squares[1], 800.0 * j));
+        const float x = h.filterB.process (h.filterA.process (q).band).high;
+        out = 0.55f * fastmath::tanh (1.6f * x) * ((0.75f - 0.45f * tone) * e2 + (0.25f + 0.45f * tone) * e1);
+    }
+    else if constexpr (circuit == Circuit::clap)
+    {
+        // Three claps: the burst envelope restarts at each one.
+        if (h.age == h.clapSpacing || h.age == 2 * h.clapSpacing)
+            h.env5.level = 1.0f;
+        const float e5 = h.env5.level;
+        const float n = noise();
+        const float x = h.filterA.process (n).band + 0.45f * h.filterC.process (n).band;
+        if (h.age < 3 * h.clapSpacing)
         {
-            const double m = 1.0 + e3 * (2.7 + 0.9 * h.velocity) + 0.3 * e2;
-            const float body = std::tanh (1.7f * sine (h.bodyPhase[0], 49.0 * m * j)) * 1.0690614f;
-            float click = h.filterA.process (noise()).band * e4 * 1.6f;
-            if (h.age < clickSamples)
-                click += 0.8f * (1.0f - (float) h.age / (float) clickSamples);
-            out = 0.62f * body * e1 + (0.08f + 0.5f * tone) * click;
-            env1Falls = h.age > bassHoldSamples;
-            break;
+            out = 0.55f * x * e5;
+            env1Falls = false;
         }
-        case Circuit::snare:
+        else
         {
-            const double m = 1.0 + 0.45 * e3;
-            const float body = std::tanh (1.3f * (0.62f * sine (h.bodyPhase[0], 182.0 * m * j)
-                                                  + 0.38f * sine (h.bodyPhase[1], 331.0 * m * j)));
-            const float snares = h.filterB.process (noise()).high;
-            out = (0.62f - 0.22f * tone) * body * e1 + (0.12f + 0.5f * tone) * snares * e2;
-            break;
-        }
-        case Circuit::tom:
-        {
-            const double f = drumBase (tomBase, voice) * j * (1.0 + e3 * (0.12 + 0.9 * tone));
-            const float body = std::tanh (1.25f * (sine (h.bodyPhase[0], f) + 0.2f * e2 * sine (h.bodyPhase[1], 1.52 * f)));
-            out = 0.6f * body * e1 + 0.5f * h.filterA.process (noise()).low * e4;
-            break;
-        }
-        case Circuit::conga:
-        case Circuit::bongo:
-        {
-            const bool conga = h.circuit == Circuit::conga;
-            const double f = drumBase (conga ? congaBase : bongoBase, voice) * j * (1.0 + e3 * (conga ? 0.12 : 0.18));
-            const float overtone = sine (h.bodyPhase[1], (conga ? 2.02 : 2.38) * f);
-            const float body = std::tanh (1.15f * (sine (h.bodyPhase[0], f) + (conga ? 0.14f : 0.2f) * e2 * overtone));
-            out = 0.62f * body * e1 + 0.5f * (0.15f + 1.1f * tone) * h.filterA.process (noise()).band * e4;
-            break;
-        }
-        case Circuit::rim:
-        {
-            const float t = 0.55f * sine (h.bodyPhase[0], 455.0 * j) + 0.45f * sine (h.bodyPhase[1], 1660.0 * j);
-            const float b = h.filterA.process (t + 0.4f * e4 * noise()).band;
-            out = 0.5f * e1 * std::tanh (2.6f * ((0.7f - 0.4f * tone) * t + (0.5f + 0.9f * tone) * b));
-            break;
-        }
-        case Circuit::clave:
-        {
-            const float t = sine (h.bodyPhase[0], 2480.0 * j) + 0.35f * tone * sine (h.bodyPhase[1], 3769.6 * j);
-            out = 0.5f * t * e1 + 0.35f * h.filterA.process (noise()).band * e4;
-            break;
-        }
-        case Circuit::cowbell:
-        {
-            const float q = 0.5f * (square (h.squares[0], 540.0 * j) + square (h.squares[1], 800.0 * j));
-            const float x = h.filterB.process (h.filterA.process (q).band).high;
-            out = 0.55f * std::tanh (1.6f * x) * ((0.75f - 0.45f * tone) * e2 + (0.25f + 0.45f * tone) * e1);
-            break;
-        }
-        case Circuit::clap:
-        {
-            // Three claps: the burst envelope restarts at each one.
-            if (h.age == h.clapSpacing || h.age == 2 * h.clapSpacing)
-                h.env5.level = 1.0f;
-            const float e5 = h.env5.level;
-            const float n = noise();
-            const float x = h.filterA.process (n).band + 0.45f * h.filterC.process (n).band;
-            if (h.age < 3 * h.clapSpacing)
-            {
-                out = 0.55f * x * e5;
-                env1Falls = false;
-            }
-            else
-            {
-                out = 0.55f * x * std::max (0.72f * e1, e5);
-            }
-            break;
-        }
-        case Circuit::hat:
-        case Circuit::crash:
-        case Circuit::ride:
-        {
-            const double m = h.circuit == Circuit::hat ? 1.0 : (h.circuit == Circuit::crash ? 1.37 : 1.83);
-            float sum = 0.0f;
-            for (size_t i = 0; i < metalFrequencies.size(); ++i)
-                sum += square (h.squares[i], metalFrequencies[i] * m * j);
-            const float metal = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
-            const float hiss = h.filterC.process (noise()).high;
-            if (h.circuit == Circuit::ride)
-            {
-                const float bell = 0.5f * sine (h.extraPhase[0], 2830.0 * j) + 0.32f * sine (h.extraPhase[1], 4690.0 * j);
-                out = e1 * (1.5f * metal + 0.12f * hiss) + 0.32f * tone * e2 * bell;
-            }
-            else
-            {
-                out = e1 * (7.0f * (0.35f + 0.65f * tone) * metal + 1.1f * (1.0f - 0.7f * tone) * hiss);
-                if (h.circuit == Circuit::crash)
-                    out += 0.35f * hiss * e2;
-            }
-            break;
-        }
-        case Circuit::shaker:
-            out = 2.3f * e1 * h.filterB.process (h.filterA.process (noise()).band).high;
-            break;
-        case Circuit::tambourine:
-        {
-            float sum = 0.0f;
-            for (size_t i = 0; i < jingleFrequencies.size(); ++i)
-                sum += square (h.squares[i], jingleFrequencies[i] * j);
-            const float jingle = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
-            const float hiss = h.filterC.process (noise()).high;
-            out = e1 * ((1.0f - 0.6f * tone) * 0.7f * hiss + (0.6f + 0.4f * e2) * (0.4f + 0.6f * tone) * 4.0f * jingle);
-            break;
+            out = 0.55f * x * std::max (0.72f * e1, e5);
         }
     }
+    else if constexpr (circuit == Circuit::hat || circuit == Circuit::crash || circuit == Circuit::ride)
+    {
+        constexpr double m = circuit == Circuit::hat ? 1.0 : (circuit == Circuit::crash ? 1.37 : 1.83);
+        float sum = 0.0f;
+        for (size_t i = 0; i < metalFrequencies.size(); ++i)
+            sum += square (h.squares[i], metalFrequencies[i] * m * j);
+        const float metal = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
+        const float hiss = h.filterC.process (noise()).high;
+        if constexpr (circuit == Circuit::ride)
+        {
+            const float bell = 0.5f * sine (h.extraPhase[0], 2830.0 * j) + 0.32f * sine (h.extraPhase[1], 4690.0 * j);
+            out = e1 * (1.5f * metal + 0.12f * hiss) + 0.32f * tone * e2 * bell;
+        }
+        else
+        {
+            out = e1 * (7.0f * (0.35f + 0.65f * tone) * metal + 1.1f * (1.0f - 0.7f * tone) * hiss);
+            if constexpr (circuit == Circuit::crash)
+                out += 0.35f * hiss * e2;
+        }
+    }
+    else if constexpr (circuit == Circuit::shaker)
+    {
+        out = 2.3f * e1 * h.filterB.process (h.filterA.process (noise()).band).high;
+    }
+    else if constexpr (circuit == Circuit::tambourine)
+    {
+        float sum = 0.0f;
+        for (size_t i = 0; i < jingleFrequencies.size(); ++i)
+            sum += square (h.squares[i], jingleFrequencies[i] * j);
+        const float jingle = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
+        const float hiss = h.filterC.process (noise()).high;
+        out = e1 * ((1.0f - 0.6f * tone) * 0.7f * hiss + (0.6f + 0.4f * e2) * (0.4f + 0.6f * tone) * 4.0f * jingle);
+    }
 
-    if (env1Falls)
+    constexpr unsigned falling = envelopesOf (kind);
+    if ((falling & env1Bit) != 0 && env1Falls)
         h.env1.fall();
-    h.env2.fall();
-    h.env3.fall();
-    h.env4.fall();
-    h.env5.fall();
+    if constexpr ((falling & env2Bit) != 0)
+        h.env2.fall();
+    if constexpr ((falling & env3Bit) != 0)
+        h.env3.fall();
+    if constexpr ((falling & env4Bit) != 0)
+        h.env4.fall();
+    if constexpr ((falling & env5Bit) != 0)
+        h.env5.fall();
     return out;
 }
 
 //==============================================================================
-void DrumVoice::controlTick (const CallSettings& c) noexcept
+void DrumVoice::advanceLfo (const CallSettings& c) noexcept
 {
     lfoPhase += c.lfoStep;
     if (lfoPhase >= 1.0)
@@ -505,35 +604,42 @@ void DrumVoice::controlTick (const CallSettings& c) noexcept
             driftValue += (float) c.driftFraction * (driftTarget - driftValue);
             lfoValue = std::clamp (1.3f * driftValue, -1.0f, 1.0f);
             break;
-        case 1: lfoValue = (float) std::sin (twoPi * lfoPhase); break;
+        case 1: lfoValue = (float) fastmath::sinCycles (lfoPhase); break;
         case 2: lfoValue = (float) (1.0 - 4.0 * std::abs (lfoPhase - 0.5)); break;
         case 3: lfoValue = holdValue; break;
         default: lfoValue = perHitValue; break;
     }
+}
 
-    frequencyRatio = std::exp2 (((double) c.tune + (double) c.pitchDepth * lfoValue) / 12.0);
+void DrumVoice::controlTick (const CallSettings& c) noexcept
+{
+    advanceLfo (c);
 
-    // Harder hits open the filter a little.
-    const double cutoff = (double) c.cutoff * std::exp2 ((double) c.filterDepth * lfoValue + 0.8 * ((double) lastVelocity - 0.75));
-    setFilter (filter, cutoff, c.q);
+    // A silent voice only keeps its LFO running; what the tick would set is used only by a later
+    // hit, so it is noted here and worked out when that hit sounds.
+    voiceFilterPending = { c.cutoff, c.filterDepth, c.q, lastVelocity, lfoValue };
+    voiceFilterStale = true;
+    if (! isActive())
+        return;
 
+    applyVoiceFilter();
+    frequencyRatio = fastmath::exp2 (((double) c.tune + (double) c.pitchDepth * lfoValue) / 12.0);
     for (auto& h : hits)
         if (h.active && h.sample == nullptr)
-            updateHitFilters (h, h.pitch * frequencyRatio, c.tone);
+            updateHitFilters (h, h.pitch * frequencyRatio, c.tone, false);
+}
+
+void DrumVoice::applyVoiceFilter() noexcept
+{
+    // Harder hits open the filter a little.
+    const auto& f = voiceFilterPending;
+    const double octaves = (double) f.depth * f.lfo + 0.8 * ((double) f.velocity - 0.75);
+    setFilter (filter, (double) f.cutoff * fastmath::exp2 (octaves), f.q);
+    voiceFilterStale = false;
 }
 
 void DrumVoice::render (float* left, float* right, float* echo, float* space, int numSamples, const VoiceParams& params) noexcept
 {
-    const float levelGain = 0.85f * std::pow (std::max (params.level, 0.0f), 1.6f);
-    const double theta = ((double) std::clamp (params.pan, -1.0f, 1.0f) + 1.0) * pi / 4.0;
-    const float leftGain = (float) (std::sqrt (2.0) * std::cos (theta)) * levelGain;
-    const float rightGain = (float) (std::sqrt (2.0) * std::sin (theta)) * levelGain;
-    const float echoGain = params.echoSend * levelGain;
-    const float spaceGain = params.spaceSend * levelGain;
-    const float driveGain = 1.0f + 7.0f * params.drive * params.drive;
-    const float makeup = std::pow (driveGain, -0.6f);
-    const float outputScale = playsSample ? 2.0f : 1.0f;
-
     CallSettings c;
     c.tune = params.tune;
     c.cutoff = params.cutoff;
@@ -545,33 +651,129 @@ void DrumVoice::render (float* left, float* right, float* echo, float* space, in
     c.lfoStep = (double) params.lfoRate * controlInterval * inverseSampleRate;
     c.driftFraction = 1.0 - std::exp (-twoPi * params.lfoRate * controlInterval * inverseSampleRate);
 
-    frequencyRatio = std::exp2 (((double) c.tune + (double) c.pitchDepth * lfoValue) / 12.0);
-
-    for (int n = 0; n < numSamples; ++n)
+    if (! isActive())
     {
-        if (controlCountdown-- <= 1)
+        // Nothing sounds and nothing can start before the next call: only the LFO moves on.
+        runIdle (c, numSamples);
+        filter.clearState();
+        return;
+    }
+
+    Output out;
+    const float levelGain = 0.85f * std::pow (std::max (params.level, 0.0f), 1.6f);
+    const double theta = ((double) std::clamp (params.pan, -1.0f, 1.0f) + 1.0) * pi / 4.0;
+    out.leftGain = (float) (std::sqrt (2.0) * std::cos (theta)) * levelGain;
+    out.rightGain = (float) (std::sqrt (2.0) * std::sin (theta)) * levelGain;
+    out.echoGain = params.echoSend * levelGain;
+    out.spaceGain = params.spaceSend * levelGain;
+    out.driveGain = 1.0f + 7.0f * params.drive * params.drive;
+    out.makeup = std::pow (out.driveGain, -0.6f);
+    out.scale = playsSample ? 2.0f : 1.0f;
+    out.left = left;
+    out.right = right;
+    out.echo = echo;
+    out.space = space;
+
+    frequencyRatio = fastmath::exp2 (((double) c.tune + (double) c.pitchDepth * lfoValue) / 12.0);
+    if (voiceFilterStale)
+        applyVoiceFilter();
+
+    // The controls change every controlInterval samples, counted across calls; between two control
+    // ticks the samples run without looking at the count.
+    int n = 0;
+    while (n < numSamples)
+    {
+        int run;
+        if (controlCountdown <= 1)
         {
-            controlCountdown = controlInterval;
             controlTick (c);
+            run = std::min (controlInterval, numSamples - n);
+            controlCountdown = controlInterval + 1 - run;
+        }
+        else
+        {
+            run = std::min (controlCountdown - 1, numSamples - n);
+            controlCountdown -= run;
         }
 
         if (! isActive())
-            continue;
-
-        float x = 0.0f;
-        for (auto& h : hits)
-            if (h.active)
-                x += renderHit (h, h.pitch * frequencyRatio, c.tone);
-
-        const float y = filter.process (std::tanh (driveGain * x) * makeup).low * outputScale;
-        filter.flushTinyState();
-        left[n] += y * leftGain;
-        right[n] += y * rightGain;
-        echo[n] += y * echoGain;
-        space[n] += y * spaceGain;
+        {
+            runIdle (c, numSamples - n - run);
+            break;
+        }
+        renderRun (out, n, run, c.tone);
+        n += run;
     }
 
     if (! isActive())
         filter.clearState();
+}
+
+void DrumVoice::runIdle (const CallSettings& c, int numSamples) noexcept
+{
+    while (numSamples > 0)
+    {
+        if (controlCountdown <= 1)
+        {
+            controlTick (c);
+            const int run = std::min (controlInterval, numSamples);
+            controlCountdown = controlInterval + 1 - run;
+            numSamples -= run;
+        }
+        else
+        {
+            const int run = std::min (controlCountdown - 1, numSamples);
+            controlCountdown -= run;
+            numSamples -= run;
+        }
+    }
+}
+
+void DrumVoice::renderRun (const Output& o, int start, int count, float tone) noexcept
+{
+    // The hits' sum for each sample of the run; a hit that ends within a sample still adds it, and
+    // once both have ended nothing sounds until the next trigger, which comes between calls.
+    float x[controlInterval];
+    int sounding = 0;
+    if (hits[0].active != hits[1].active)
+    {
+        // One hit, the usual case: the whole run of that hit at once.
+        auto& h = hits[hits[0].active ? 0 : 1];
+        sounding = renderAnyHitRun (h, h.pitch * frequencyRatio, tone, x, std::min (count, controlInterval));
+    }
+    else
+    {
+        // Two hits draw on the one noise generator, so they take turns sample by sample.
+        for (; sounding < count; ++sounding)
+        {
+            float sum = 0.0f;
+            bool any = false;
+            for (auto& h : hits)
+                if (h.active)
+                {
+                    sum += renderAnyHit (h, h.pitch * frequencyRatio, tone);
+                    any = true;
+                }
+            if (! any)
+                break;
+            x[sounding] = sum;
+        }
+    }
+
+    float y[controlInterval];
+    for (int i = 0; i < sounding; ++i)
+    {
+        y[i] = filter.process (fastmath::tanh (o.driveGain * x[i]) * o.makeup).low * o.scale;
+        filter.flushTinyState();
+    }
+
+    // Four plain loops the compiler can vectorise.
+    for (auto [destination, gain] : { std::pair { o.left, o.leftGain }, { o.right, o.rightGain },
+                                      { o.echo, o.echoGain }, { o.space, o.spaceGain } })
+    {
+        float* d = destination + start;
+        for (int i = 0; i < sounding; ++i)
+            d[i] += y[i] * gain;
+    }
 }
 } // namespace zb

@@ -66,6 +66,8 @@ public:
         std::array<double, 4> extraPhase {};
         std::array<BlepSquare, 6> squares {};
         Svf filterA, filterB, filterC;
+        double filterPitch = 0.0;    // the pitch factor and tone the filters were last set for
+        float filterTone = -1.0f;
         SamplePtr sample;            // null for a circuit hit
         double position = 0.0;       // frames
         int holdSamples = 0;
@@ -101,14 +103,25 @@ public:
 
 private:
     struct CallSettings;
+    struct Output;
 
     void startSample (Hit&, const VoiceParams&, const SamplePtr&) noexcept;
     void startCircuit (Hit&, const VoiceParams&, double decaySeconds, float tone) noexcept;
+    void advanceLfo (const CallSettings&) noexcept;
     void controlTick (const CallSettings&) noexcept;
-    void updateHitFilters (Hit&, double p, float tone) noexcept;
-    float renderHit (Hit&, double ratio, float tone) noexcept;
+    void applyVoiceFilter() noexcept;
+    void runIdle (const CallSettings&, int numSamples) noexcept;
+    void renderRun (const Output&, int start, int count, float tone) noexcept;
+    // fixedToo: also the filters whose cutoff does not follow the pitch, which only a new hit needs.
+    void updateHitFilters (Hit&, double p, float tone, bool fixedToo) noexcept;
+    // One sample of one hit; kind is the hit's circuit, or 14 for a sample.
+    template <int kind> float renderHit (Hit&, double ratio, float tone) noexcept;
+    template <int kind> float renderCircuit (Hit&, double frequencyFactor, float tone) noexcept;
+    // Up to count samples of one hit into x, stopping when it ends; returns how many it rendered.
+    template <int kind> int renderHitRun (Hit&, double ratio, float tone, float* x, int count) noexcept;
+    float renderAnyHit (Hit&, double ratio, float tone) noexcept;
+    int renderAnyHitRun (Hit&, double ratio, float tone, float* x, int count) noexcept;
     float renderSampleFrame (Hit&, double frequencyFactor) noexcept;
-    float renderCircuit (Hit&, double frequencyFactor, float tone) noexcept;
     void endHit (Hit&) noexcept;
 
     float noise() noexcept { return noiseGenerator.draw(); }
@@ -135,6 +148,15 @@ private:
     float lfoValue = 0.0f;
     int controlCountdown = 0;
     double frequencyRatio = 1.0;
+
+    // What the latest control tick set the voice filter from; applied at once while the voice
+    // sounds, or when the next hit starts sounding.
+    struct VoiceFilterInputs
+    {
+        float cutoff = 20000.0f, depth = 0.0f, q = 0.707f, velocity = 0.0f, lfo = 0.0f;
+    };
+    VoiceFilterInputs voiceFilterPending;
+    bool voiceFilterStale = false;
 
     XorShift noiseGenerator;
     Svf filter;

@@ -1,5 +1,6 @@
 #include "engine/effects/DriveEffect.h"
 #include "engine/effects/Denormals.h"
+#include "sound/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,32 +152,57 @@ void DriveEffect::process (float* left, float* right, int numSamples, bool on, f
 void DriveEffect::processOversampled (juce::dsp::AudioBlock<float>& block, bool on, float inputGain,
                                       float outputGain) noexcept
 {
-    const auto R = (float) (1.0 - 2.0 * juce::MathConstants<double>::pi * 8.0 / oversampledRate);
     const auto n = block.getNumSamples();
-
     for (size_t ch = 0; ch < std::min<size_t> (block.getNumChannels(), 2); ++ch)
     {
-        auto* data = block.getChannelPointer (ch);
-        const int c = (int) ch;
-        float previousIn = dcPreviousIn[ch];
-        float previousOut = dcPreviousOut[ch];
-
-        for (size_t i = 0; i < n; ++i)
-        {
-            float y = data[i] * inputGain;
-            if (on)
-                y = std::tanh (y);
-            y *= outputGain;
-
-            const float d = y - previousIn + R * previousOut;
-            previousIn = y;
-            previousOut = d;
-
-            data[i] = highShelf.process (lowShelf.process (d, c), c);
-        }
-
-        dcPreviousIn[ch] = previousIn;
-        dcPreviousOut[ch] = previousOut;
+        if (on)
+            processChannel<true> (block.getChannelPointer (ch), n, (int) ch, inputGain, outputGain);
+        else
+            processChannel<false> (block.getChannelPointer (ch), n, (int) ch, inputGain, outputGain);
     }
+}
+
+template <bool saturate>
+void DriveEffect::processChannel (float* data, size_t n, int ch, float inputGain, float outputGain) noexcept
+{
+    const auto R = (float) (1.0 - 2.0 * juce::MathConstants<double>::pi * 8.0 / oversampledRate);
+    const auto c = (size_t) ch;
+
+    // The filter states live in locals for the loop: through the members the compiler would have
+    // to store and reload them every sample. The arithmetic is Biquad::process's, step for step.
+    float previousIn = dcPreviousIn[c], previousOut = dcPreviousOut[c];
+    const Biquad lo = lowShelf, hi = highShelf;
+    double loZ1 = lo.z1[c], loZ2 = lo.z2[c], hiZ1 = hi.z1[c], hiZ2 = hi.z2[c];
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        float y = data[i] * inputGain;
+        if constexpr (saturate)
+            y = fastmath::tanh (y);
+        y *= outputGain;
+
+        const float d = y - previousIn + R * previousOut;
+        previousIn = y;
+        previousOut = d;
+
+        const double loIn = d;
+        const double loOut = lo.b0 * loIn + loZ1;
+        loZ1 = lo.b1 * loIn - lo.a1 * loOut + loZ2;
+        loZ2 = lo.b2 * loIn - lo.a2 * loOut;
+
+        const double hiIn = (float) loOut;
+        const double hiOut = hi.b0 * hiIn + hiZ1;
+        hiZ1 = hi.b1 * hiIn - hi.a1 * hiOut + hiZ2;
+        hiZ2 = hi.b2 * hiIn - hi.a2 * hiOut;
+
+        data[i] = (float) hiOut;
+    }
+
+    dcPreviousIn[c] = previousIn;
+    dcPreviousOut[c] = previousOut;
+    lowShelf.z1[c] = loZ1;
+    lowShelf.z2[c] = loZ2;
+    highShelf.z1[c] = hiZ1;
+    highShelf.z2[c] = hiZ2;
 }
 } // namespace zb

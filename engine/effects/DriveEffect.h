@@ -54,6 +54,8 @@ public:
 private:
     void updateShelves (bool on, double tone) noexcept;
     void processOversampled (juce::dsp::AudioBlock<float>& block, bool on, float inputGain, float outputGain) noexcept;
+    template <bool saturate>
+    void processChannel (float* data, size_t numSamples, int channel, float inputGain, float outputGain) noexcept;
 
     juce::dsp::Oversampling<float> oversampler;
     double oversampledRate = 88200.0;

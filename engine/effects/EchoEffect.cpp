@@ -1,5 +1,6 @@
 #include "engine/effects/EchoEffect.h"
 #include "engine/effects/Denormals.h"
+#include "sound/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ float shapeFeedback (float input, float& lowPass, float& highPassLowPass, float 
 {
     lowPass = flushTiny (lowPass + lowPassCoefficient * (input - lowPass));
     highPassLowPass = flushTiny (highPassLowPass + highPassCoefficient * (lowPass - highPassLowPass));
-    return flushTiny (std::tanh (lowPass - highPassLowPass));
+    return flushTiny (fastmath::tanh (lowPass - highPassLowPass));
 }
 
 float readLine (const std::vector<float>& line, double position) noexcept
@@ -76,6 +77,10 @@ void EchoEffect::process (const float* send, float* destLeft, float* destRight, 
     const float feedback = feedbackPercent / 100.0f;
     const float level = amountPercent / 100.0f * 1.6f;
     const double wobbleStep = twoPi * 0.45 / sampleRate;
+    // The wobble's sine, advanced by rotation from the block's start phase: no sine per sample.
+    const double stepSin = std::sin (wobbleStep), stepCos = std::cos (wobbleStep);
+    double wobbleSin = fastmath::sinCycles (wobblePhase * (1.0 / twoPi));
+    double wobbleCos = fastmath::sinCycles (wobblePhase * (1.0 / twoPi) + 0.25);
     // The wobble may stretch a delay already at the line's limit; the read must stay inside it.
     const double longestDelay = (double) length - 2.0;
 
@@ -83,7 +88,10 @@ void EchoEffect::process (const float* send, float* destLeft, float* destRight, 
     {
         smoothedDelay += smoothingCoefficient * (target - smoothedDelay);
         wobblePhase += wobbleStep;
-        const double delay = std::min (smoothedDelay * (1.0 + 0.0012 * std::sin (wobblePhase)), longestDelay);
+        const double nextSin = wobbleSin * stepCos + wobbleCos * stepSin;
+        wobbleCos = wobbleCos * stepCos - wobbleSin * stepSin;
+        wobbleSin = nextSin; // sin (wobblePhase)
+        const double delay = std::min (smoothedDelay * (1.0 + 0.0012 * wobbleSin), longestDelay);
 
         double position = (double) writeIndex - delay;
         if (position < 0.0)

@@ -35,6 +35,38 @@ TEST (Svf, SplitsDirectCurrentIntoLowOnly)
     EXPECT_NEAR (o.high, 0.0f, 1.0e-4f);
 }
 
+// Near Nyquist with high resonance the integrator states hold far more than the filter puts out;
+// dropping the cutoff must not let that out as a burst, and setting the same cutoff again must
+// leave the running filter untouched.
+TEST (Svf, RetuningReleasesNoStoredEnergy)
+{
+    constexpr double sr = 44100.0;
+    zb::Svf f, same;
+    f.set (0.49 * sr, 6.707, sr);
+    same.set (0.49 * sr, 6.707, sr);
+    float steadyPeak = 0.0f;
+    for (int i = 0; i < 4000; ++i)
+    {
+        const float x = i % 2 == 0 ? 1.0f : -0.3f; // strong content at Nyquist
+        const float low = f.process (x).low;
+        steadyPeak = std::max (steadyPeak, std::abs (low));
+        if (i % 16 == 0)
+            same.set (0.49 * sr, 6.707, sr);
+        ASSERT_NEAR (same.process (x).low, low, 1.0e-4f);
+    }
+    ASSERT_GT (std::abs (f.ic1), 10.0f * steadyPeak); // the stored surplus the fault came from
+
+    for (const double cutoff : { 0.3 * sr, 2000.0, 10.0 })
+    {
+        zb::Svf dropped = f;
+        dropped.set (cutoff, 6.707, sr);
+        float peak = 0.0f;
+        for (int i = 0; i < 2000; ++i)
+            peak = std::max (peak, std::abs (dropped.process (i % 2 == 0 ? 1.0f : -0.3f).low));
+        EXPECT_LT (peak, 2.0f * steadyPeak) << cutoff; // the stored surplus stays in
+    }
+}
+
 TEST (BlepSquare, SquareWithSmoothedEdgesAndNoOffset)
 {
     zb::BlepSquare s;

@@ -265,13 +265,11 @@ TEST (FiniteOutput, SamplePlaybackAtExtremes)
     EXPECT_GT (check.peak, 0.01f);
 }
 
-// Known fault, kept out of the normal run until the voice filter is fixed: with the cutoff near
-// Nyquist and high resonance, the trapezoidal filter's integrator states grow about thirty times
-// larger than its output; when the cutoff then drops (a softer hit lowers it, or the LFO jumps),
-// that stored energy comes out at once. Here a full-scale sample with strong content near its own
-// Nyquist frequency, hits alternating loud and soft, every parameter at its maximum: the closed
-// hat peaks near +29 dBFS from one voice.
-TEST (FiniteOutput, DISABLED_SamplePlaybackStaysBelowPlus24Decibels)
+// A full-scale sample with strong content near its own Nyquist frequency, hits alternating loud and
+// soft, every parameter at its maximum: the voice filter sits near Nyquist with high resonance and
+// its cutoff jumps with every softer hit. Energy the filter stored at the high cutoff must not come
+// out as a burst when the cutoff drops.
+TEST (FiniteOutput, SamplePlaybackStaysBelowPlus24Decibels)
 {
     const auto check = renderSamplesAtExtremes();
     EXPECT_LT (check.peak, peakLimit) << check.worst;
