@@ -22,6 +22,37 @@ void fillVertical (juce::Graphics& g, juce::Rectangle<float> r, float corner, ju
     g.setGradientFill (juce::ColourGradient::vertical (top, y0, bottom, y1));
     g.fillRoundedRectangle (r, corner);
 }
+// The well a pattern key sits in and the key's cap, in the key's colour.
+void paintWellAndCap (juce::Graphics& g, float x, float w, juce::Colour c, bool pressed)
+{
+    // The well the key sits in.
+    g.setColour (juce::Colour (0xb2ffffff));
+    g.fillRoundedRectangle (x - 2.5f, 10.0f, w + 5.0f, 31.5f, 4.0f);
+    const juce::Rectangle<float> well (x - 2.5f, 9.0f, w + 5.0f, 31.5f);
+    fillVertical (g, well, 4.0f, juce::Colour (0xff3b3b3e), 9.0f, juce::Colour (0xff1b1b1d), 40.5f);
+    fillVertical (g, well.withHeight (4.0f), 4.0f, juce::Colours::black.withAlpha ((juce::uint8) 0x99), 9.0f,
+                  juce::Colours::transparentBlack, 13.0f);
+
+    // The cap.
+    const float y = pressed ? 13.2f : capTop;
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
+    g.fillRoundedRectangle (x, y + (pressed ? 0.8f : 2.4f), w, capHeight, 3.0f);
+
+    const juce::Rectangle<float> body (x, y, w, capHeight);
+    fillVertical (g, body, 3.0f, c.brighter (0.06f), body.getY(), c.darker (0.22f), body.getBottom());
+
+    const juce::Rectangle<float> face (x + 3.0f, y + 2.5f, w - 6.0f, 18.5f);
+    fillVertical (g, face, 2.0f, c.brighter (pressed ? 0.02f : 0.14f), face.getY(), c, face.getBottom());
+
+    g.setColour (juce::Colour (0x59ffffff));
+    g.fillRect (x + 5.0f, y + 2.5f, w - 10.0f, 1.0f);
+
+    const auto edge = juce::Colour::fromRGBA ((juce::uint8) juce::roundToInt (c.getRed() * 0.625f),
+                                              (juce::uint8) juce::roundToInt (c.getGreen() * 0.625f),
+                                              (juce::uint8) juce::roundToInt (c.getBlue() * 0.625f), 0xbf);
+    g.setColour (edge);
+    g.drawRoundedRectangle (body, 3.0f, 0.9f);
+}
 } // namespace
 
 PatternBar::PatternBar (ZumbrelProcessor& p) : processor (p)
@@ -268,33 +299,11 @@ void PatternBar::paintKey (juce::Graphics& g, int k)
     g.setColour (juce::Colour (0x59000000));
     g.drawEllipse (lamp, 0.8f);
 
-    // The well the key sits in.
-    g.setColour (juce::Colour (0xb2ffffff));
-    g.fillRoundedRectangle (x - 2.5f, 10.0f, w + 5.0f, 31.5f, 4.0f);
-    const juce::Rectangle<float> well (x - 2.5f, 9.0f, w + 5.0f, 31.5f);
-    fillVertical (g, well, 4.0f, juce::Colour (0xff3b3b3e), 9.0f, juce::Colour (0xff1b1b1d), 40.5f);
-    fillVertical (g, well.withHeight (4.0f), 4.0f, juce::Colours::black.withAlpha ((juce::uint8) 0x99), 9.0f,
-                  juce::Colours::transparentBlack, 13.0f);
-
-    // The cap.
-    const float y = pressed ? 13.2f : capTop;
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
-    g.fillRoundedRectangle (x, y + (pressed ? 0.8f : 2.4f), w, capHeight, 3.0f);
-
-    const juce::Rectangle<float> body (x, y, w, capHeight);
-    fillVertical (g, body, 3.0f, c.brighter (0.06f), body.getY(), c.darker (0.22f), body.getBottom());
-
-    const juce::Rectangle<float> face (x + 3.0f, y + 2.5f, w - 6.0f, 18.5f);
-    fillVertical (g, face, 2.0f, c.brighter (pressed ? 0.02f : 0.14f), face.getY(), c, face.getBottom());
-
-    g.setColour (juce::Colour (0x59ffffff));
-    g.fillRect (x + 5.0f, y + 2.5f, w - 10.0f, 1.0f);
-
-    const auto edge = juce::Colour::fromRGBA ((juce::uint8) juce::roundToInt (c.getRed() * 0.625f),
-                                              (juce::uint8) juce::roundToInt (c.getGreen() * 0.625f),
-                                              (juce::uint8) juce::roundToInt (c.getBlue() * 0.625f), 0xbf);
-    g.setColour (edge);
-    g.drawRoundedRectangle (body, 3.0f, 0.9f);
+    // The well and the cap look the same for every key of a colour: drawn once, then blitted.
+    const auto look = (std::uint64_t) c.getARGB() | ((std::uint64_t) pressed << 32);
+    keyCaps.draw (g, { x - 3.5f, 8.5f, w + 7.0f, 34.0f }, look,
+                  [x, w, c, pressed] (juce::Graphics& pg) { paintWellAndCap (pg, x, w, c, pressed); },
+                  CrispImageCache::originOnGrid (*this));
 
     g.setColour (juce::Colour ((notesMask >> k) & 1u ? 0xe6111113u : 0x52111113u));
     g.setFont (theme::font (9.0f));

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/CrispImageCache.h"
+
 class ZumbrelProcessor;
 
 // Sixteen colour-coded keys, one per pattern slot, lined up over the step grid's columns, with a
@@ -67,6 +69,8 @@ private:
     int length = 0;
     bool blink = false;
     juce::uint32 notesMask = 0;
+
+    CrispImageCache keyCaps { 32 };   // well and cap per key colour, up or pressed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternBar)
 };
