@@ -1,23 +1,9 @@
 #include <gtest/gtest.h>
 #include "engine/ZumbrelProcessor.h"
+#include "ChangeCounter.h"
 
 namespace
 {
-// Counts the processor's change messages once the message loop has delivered them.
-struct ChangeCounter : juce::ChangeListener
-{
-    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
-    ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int delivered()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        return count;
-    }
-    juce::ChangeBroadcaster& broadcaster;
-    int count = 0;
-};
-
 zb::Pattern patternWithKick (int step)
 {
     zb::Pattern p;

@@ -1,3 +1,4 @@
+#include "ChangeCounter.h"
 #include "KitScratch.h"
 
 #include "storage/Favorites.h"
@@ -9,20 +10,6 @@
 namespace
 {
 using Presets = KitScratch;
-
-struct ChangeCounter : juce::ChangeListener
-{
-    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
-    ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int delivered()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        return count;
-    }
-    juce::ChangeBroadcaster& broadcaster;
-    int count = 0;
-};
 
 zb::PresetEntry userEntry (const juce::File& file)
 {
