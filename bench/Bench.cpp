@@ -11,7 +11,7 @@
 #include "engine/effects/EchoEffect.h"
 #include "engine/effects/PumpEffect.h"
 #include "engine/effects/SpaceEffect.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/VoiceTypes.h"
 #include "storage/Folders.h"
 #include "storage/Presets.h"
 

@@ -1,7 +1,7 @@
 #include "engine/ZumbrelProcessor.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterText.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/VoiceTypes.h"
 
 namespace
 {

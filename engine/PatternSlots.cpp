@@ -3,7 +3,7 @@
 // together, and the editor gets a change message.
 
 #include "engine/ZumbrelProcessor.h"
-#include "engine/PatternText.h"
+#include "engine/core/PatternText.h"
 #include "groove/GeneratorSettings.h"
 #include "groove/GrooveGenerator.h"
 

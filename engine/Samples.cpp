@@ -4,7 +4,7 @@
 #include <new>
 #include "engine/ZumbrelProcessor.h"
 #include "sound/SampleDecoder.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/VoiceTypes.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/SafeXmlReader.h"
+#include "engine/core/SafeXmlReader.h"
 
 namespace zb
 {

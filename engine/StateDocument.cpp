@@ -3,10 +3,10 @@
 // and rebuilds the engine's own data from it.
 
 #include "engine/ZumbrelProcessor.h"
-#include "engine/PatternText.h"
+#include "engine/core/PatternText.h"
 #include "engine/ParameterRepair.h"
 #include "engine/StateBlock.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/VoiceTypes.h"
 
 namespace
 {

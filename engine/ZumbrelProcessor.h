@@ -5,7 +5,7 @@
 #include "storage/UpdateCheck.h"
 
 #include "engine/ParameterIds.h"
-#include "engine/PatternModel.h"
+#include "engine/core/PatternModel.h"
 #include "engine/effects/CrushEffect.h"
 #include "engine/effects/DriveEffect.h"
 #include "engine/effects/EchoEffect.h"

@@ -1,6 +1,6 @@
 #include "storage/UpdateCheck.h"
 #include "storage/Settings.h"
-#include "engine/SafeXmlReader.h"
+#include "engine/core/SafeXmlReader.h"
 
 namespace zb::updates
 {

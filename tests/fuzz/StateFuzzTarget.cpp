@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/ParameterRepair.h"
-#include "engine/PatternText.h"
-#include "engine/SafeXmlReader.h"
+#include "engine/core/PatternText.h"
+#include "engine/core/SafeXmlReader.h"
 #include "engine/StateBlock.h"
 #include "engine/ZumbrelProcessor.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/ZumbrelProcessor.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/VoiceTypes.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
-#include "engine/PatternText.h"
+#include "engine/core/PatternText.h"
 #include "engine/ZumbrelProcessor.h"
 
 namespace

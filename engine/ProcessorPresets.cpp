@@ -4,7 +4,7 @@
 
 #include "engine/ZumbrelProcessor.h"
 #include "sound/SoundNaming.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/VoiceTypes.h"
 #include "storage/AtomicFile.h"
 #include "storage/Favorites.h"
 #include "storage/Folders.h"
