@@ -13,21 +13,6 @@ const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
 } // namespace
 
-std::vector<ParameterSpec> parameterSpecsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters)
-{
-    std::vector<ParameterSpec> specs;
-    for (auto* parameter : parameters)
-    {
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-        {
-            const auto& range = ranged->getNormalisableRange();
-            specs.push_back ({ ranged->getParameterID(), range.start, range.end,
-                               ranged->convertFrom0to1 (ranged->getDefaultValue()) });
-        }
-    }
-    return specs;
-}
-
 bool readNumber (const juce::var& value, double& result)
 {
     if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())

@@ -6,7 +6,7 @@
 #include "SyntheticMouse.h"
 
 #include "editor/ZumbrelEditor.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 #include <gtest/gtest.h>
 

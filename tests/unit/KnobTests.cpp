@@ -2,7 +2,7 @@
 
 #include "WidgetTesting.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/Knob.h"
 #include "widgets/ZumbrelLookAndFeel.h"
 

@@ -8,7 +8,7 @@
 
 #include "editor/MainPanel.h"
 #include "editor/PanelActions.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -223,9 +223,7 @@ TEST (MainPanel, chainShowsTheSongExportAndLocksTheLengthBox)
     EXPECT_FALSE (f.processor.chainOn.load());
     EXPECT_EQ (panel.getStatusText(), "THE CHAIN IS EMPTY: LIGHT WRITE AND PRESS PATTERN KEYS");
 
-    f.processor.chain[0] = 2;
-    f.processor.chainLength = 1;
-    f.processor.chainChanged();
+    f.processor.patterns().setChain ({ 2 }, 1);
     mouse::click (f.child<juce::Button> ("chain"));
     EXPECT_TRUE (f.processor.chainOn.load());
     f.ticks (1);
@@ -337,10 +335,10 @@ TEST (MainPanel, undoRedoAndPasteEnableWithTheHistoryAndClipboard)
     f.deliver();
     EXPECT_TRUE (paste.isEnabled());
     EXPECT_TRUE (undo.isEnabled());
-    EXPECT_FALSE (f.processor.slots[0].hasNotes());
+    EXPECT_FALSE (f.processor.patterns().slots()[0].hasNotes());
 
     mouse::click (paste);
-    EXPECT_EQ (f.processor.slots[0], f.processor.clipboard);
+    EXPECT_EQ (f.processor.patterns().slots()[0], f.processor.patterns().clipboard());
     mouse::click (undo);
     mouse::click (undo);
     f.deliver();
@@ -414,9 +412,9 @@ TEST (MainPanel, editedSlotFollowsThePlayingOrQueuedSlot)
     f.make();
     f.processor.queuedSlot = 5;
     f.ticks (1);
-    EXPECT_EQ (f.processor.editSlot, 5);
+    EXPECT_EQ (f.processor.patterns().editSlot(), 5);
     f.processor.playing = true;
     f.processor.playingSlotShown = 7;
     f.ticks (1);
-    EXPECT_EQ (f.processor.editSlot, 7);
+    EXPECT_EQ (f.processor.patterns().editSlot(), 7);
 }

@@ -4,7 +4,7 @@
 
 #include "WidgetTesting.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "groove/MidiFileWriter.h"
 #include "widgets/MidiDragChip.h"
 
@@ -153,7 +153,7 @@ TEST_F (MidiDragChipTest, oneDragAtATimeAndAFailedExportStartsNothing)
 TEST_F (MidiDragChipTest, theKitsMidiWithChainOnButAnEmptyChainIsOnePattern)
 {
     processor.setChainOn (true);
-    processor.chainLength = 0;
+    processor.patterns().setChain ({}, 0);
     const auto folder = MidiDragChip::midiFolder();
     const auto target = folder.getChildFile ("Zumbrel - Full Kit.mid");
     folder.createDirectory();
@@ -164,7 +164,7 @@ TEST_F (MidiDragChipTest, theKitsMidiWithChainOnButAnEmptyChainIsOnePattern)
     EXPECT_EQ (file.getParentDirectory(), juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel MIDI"));
     juce::MemoryBlock written;
     ASSERT_TRUE (file.loadFileAsData (written));
-    const auto expected = zb::createMidiFile (processor.slots[(size_t) processor.editSlot], -1, processor.getExportBars(), swing());
+    const auto expected = zb::createMidiFile (processor.patterns().slots()[(size_t) processor.patterns().editSlot()], -1, processor.getExportBars(), swing());
     EXPECT_EQ (written, bytesOf (expected));
     EXPECT_FALSE (folder.getChildFile ("Zumbrel - Song - Full Kit.mid").exists());
     file.deleteFile();
@@ -181,16 +181,14 @@ TEST_F (MidiDragChipTest, midiFileNamesAndTheSong)
                juce::File::createLegalFileName ("Zumbrel - " + processor.getSoundName (2, true) + " low: tom?") + ".mid");
 
     // With CHAIN on and boxes in the chain the file is the song, each box's slot kept in range.
-    processor.chain[0] = 2;
-    processor.chain[1] = 99;
-    processor.chainLength = 2;
+    processor.patterns().setChain ({ 2, 99 }, 2);
     processor.setChainOn (true);
     EXPECT_EQ (MidiDragChip::midiFileName (processor, 0), "Zumbrel - Song - BD bass drum.mid");
     const auto file = MidiDragChip::writeMidiFile (processor, 0);
     ASSERT_TRUE (file.existsAsFile());
     juce::MemoryBlock written;
     file.loadFileAsData (written);
-    EXPECT_EQ (written, bytesOf (zb::createSongMidiFile ({ processor.slots[2], processor.slots[15] }, 0, swing())));
+    EXPECT_EQ (written, bytesOf (zb::createSongMidiFile ({ processor.patterns().slots()[2], processor.patterns().slots()[15] }, 0, swing())));
     file.deleteFile();
 }
 

@@ -3,7 +3,7 @@
 
 #include "WidgetTesting.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/LaneButton.h"
 #include "widgets/LengthControl.h"
 #include "widgets/StepGrid.h"
@@ -27,15 +27,15 @@ juce::Point<float> keyCentre (int lane, int step)
 
 struct GridTest : ::testing::Test
 {
-    GridTest() { processor.editSlot = editSlot; }
+    GridTest() { processor.patterns().setEditSlot (editSlot); }
 
-    const zb::Lane& lane (int r) const { return processor.slots[editSlot].lanes[(size_t) r]; }
+    const zb::Lane& lane (int r) const { return processor.patterns().slots()[editSlot].lanes[(size_t) r]; }
     int velocity (int r, int s) const { return lane (r).velocity[(size_t) s]; }
 
     // Puts a pattern in place without leaving an undo step.
     void setLane (int r, std::initializer_list<std::pair<int, int>> steps, int length = 16)
     {
-        auto p = processor.slots[editSlot];
+        auto p = processor.patterns().slots()[editSlot];
         p.lanes[(size_t) r].length = length;
         for (auto [s, v] : steps)
             p.lanes[(size_t) r].velocity[(size_t) s] = (std::uint8_t) v;
@@ -78,7 +78,7 @@ TEST_F (GridTest, clicksInAGapOrBelowTheLanesChangeNothing)
 {
     int clicks = 0;
     grid.onClick = [&] { ++clicks; };
-    const auto before = processor.slots;
+    const auto before = processor.patterns().slots();
 
     for (const auto at : { juce::Point<float> (121.0f, 14.0f), juce::Point<float> (500.0f, 307.5f + 1.0f) })
     {
@@ -86,7 +86,7 @@ TEST_F (GridTest, clicksInAGapOrBelowTheLanesChangeNothing)
         g.to (keyCentre (0, 9).x, at.y);   // and no paint drag is left running
     }
 
-    EXPECT_EQ (processor.slots, before);
+    EXPECT_EQ (processor.patterns().slots(), before);
     EXPECT_EQ (processor.undoDepth(), 0u);
     EXPECT_EQ (clicks, 0);
 }
@@ -95,14 +95,14 @@ TEST_F (GridTest, clickOnAndOffIsTwoUndoStepsAndTheSamePattern)
 {
     int clicks = 0;
     grid.onClick = [&] { ++clicks; };
-    const auto before = processor.slots;
+    const auto before = processor.patterns().slots();
 
     clickKey (3, 6);
     EXPECT_EQ (velocity (3, 6), 100);
     clickKey (3, 6);
     EXPECT_EQ (velocity (3, 6), 0);
 
-    EXPECT_EQ (processor.slots, before);
+    EXPECT_EQ (processor.patterns().slots(), before);
     EXPECT_EQ (processor.undoDepth(), 2u);
     EXPECT_EQ (clicks, 2);
 
@@ -229,26 +229,26 @@ TEST_F (GridTest, commandClickOnlyAsksForTheStepSettings)
         EXPECT_EQ (s, 17);
         cell = rect;
     };
-    const auto before = processor.slots;
+    const auto before = processor.patterns().slots();
 
     clickKey (9, 17, command);
     EXPECT_EQ (settings, 1);
     EXPECT_EQ (cell, StepGrid::keyBounds (9, 17));
     EXPECT_EQ (clicks, 0);
-    EXPECT_EQ (processor.slots, before);
+    EXPECT_EQ (processor.patterns().slots(), before);
     EXPECT_EQ (processor.undoDepth(), 0u);
 
     // Without the callback nothing happens either.
     grid.onStepSettings = nullptr;
     clickKey (9, 17, command);
-    EXPECT_EQ (processor.slots, before);
+    EXPECT_EQ (processor.patterns().slots(), before);
 }
 
 TEST_F (GridTest, editsGoToTheEditSlotOnly)
 {
-    processor.editSlot = 4;
+    processor.patterns().setEditSlot (4);
     clickKey (0, 0);
-    EXPECT_EQ (processor.slots[4].lanes[0].velocity[0], 100);
+    EXPECT_EQ (processor.patterns().slots()[4].lanes[0].velocity[0], 100);
     EXPECT_EQ (velocity (0, 0), 0);
 }
 
@@ -398,7 +398,7 @@ TEST_F (GridTest, pictureShowsKeysPlayPositionSelectedLaneAndEnds)
     setLane (4, { { 0, 100 }, { 20, 100 } }, 1);
     setLane (5, { { 1, 100 }, { 3, 80 }, { 5, 127 } }, 17);
     {
-        auto p = processor.slots[editSlot];
+        auto p = processor.patterns().slots()[editSlot];
         auto& steps = p.lanes[6].steps;
         p.lanes[6].velocity = { 100, 100, 100, 100, 100, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0 };
         steps[0].chance = 50;

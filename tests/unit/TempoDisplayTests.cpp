@@ -2,7 +2,7 @@
 
 #include "WidgetTesting.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/TempoDisplay.h"
 
 #include <gtest/gtest.h>
