@@ -1,12 +1,13 @@
 #include "engine/OwnedParameters.h"
+#include "engine/StateKeys.h"
 
 namespace zb
 {
 namespace
 {
-const juce::Identifier paramType ("PARAM");
-const juce::Identifier idProperty ("id");
-const juce::Identifier valueProperty ("value");
+const auto& paramType = keys::param;
+const auto& idProperty = keys::id;
+const auto& valueProperty = keys::value;
 } // namespace
 
 OwnedParameters::OwnedParameters()

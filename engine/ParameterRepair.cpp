@@ -1,4 +1,5 @@
 #include "engine/ParameterRepair.h"
+#include "engine/StateKeys.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,9 +9,9 @@ namespace zb
 {
 namespace
 {
-const juce::Identifier paramType ("PARAM");
-const juce::Identifier idProperty ("id");
-const juce::Identifier valueProperty ("value");
+const auto& paramType = keys::param;
+const auto& idProperty = keys::id;
+const auto& valueProperty = keys::value;
 } // namespace
 
 bool readNumber (const juce::var& value, double& result)

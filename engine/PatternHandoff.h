@@ -1,11 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
+#include "engine/Handoff.h"
 #include "engine/core/PatternModel.h"
 
 #include <array>
-#include <atomic>
 
 // The sixteen patterns and the chain as the sequencer plays them: one fixed-size value, so the
 // audio thread takes patterns and chain over together and never allocates for them.
@@ -18,37 +16,11 @@ struct Playlist
     int chainLength = 0;
 };
 
-// Hands playlists from the message thread to the audio thread. The message thread copies under a
-// spin lock and raises a flag; the audio thread, once a block, tries the lock without waiting and
-// otherwise keeps playing what it has, trying again in the next block.
-class PatternHandoff
+// Patterns and chain reach the audio thread together; a new instance has its (default) playlist
+// waiting from the start.
+class PatternHandoff : public Handoff<Playlist>
 {
 public:
-    // Message thread; may wait for the audio thread's copy to finish.
-    void publish (const Playlist& playlist)
-    {
-        const juce::SpinLock::ScopedLockType hold (lock);
-        pending = playlist;
-        isPending.store (true, std::memory_order_release);
-    }
-
-    // Audio thread; never waits. True when a new playlist was taken.
-    bool takeInto (Playlist& playing) noexcept
-    {
-        if (! isPending.load (std::memory_order_acquire) || ! lock.tryEnter())
-            return false;
-        playing = pending;
-        playing.chainLength = juce::jlimit (0, maxChainLength, playing.chainLength);
-        isPending.store (false, std::memory_order_release);
-        lock.exit();
-        return true;
-    }
-
-    juce::SpinLock& lockForTesting() noexcept { return lock; }
-
-private:
-    juce::SpinLock lock;
-    Playlist pending {};
-    std::atomic<bool> isPending { true };
+    PatternHandoff() : Handoff<Playlist> (true) {}
 };
 } // namespace zb

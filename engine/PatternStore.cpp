@@ -53,7 +53,7 @@ GeneratorSettings PatternStore::generatorSettings() const
 
 void PatternStore::publish()
 {
-    patternHandoff.publish ({ patterns, chainEntries, chainSize });
+    patternHandoff.publish ({ patterns, chainEntries, juce::jlimit (0, maxChainLength, chainSize) });
 }
 
 void PatternStore::copyToClipboard (const Pattern& pattern) noexcept

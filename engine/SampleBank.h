@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "engine/Handoff.h"
 #include "engine/ParameterControl.h"
 #include "engine/core/PatternModel.h"
 #include "sound/SampleData.h"
@@ -21,36 +22,9 @@ namespace zb
 {
 using SampleTable = std::array<std::array<SamplePtr, 3>, numSounds>;
 
-class SampleHandoff
-{
-public:
-    void publish (const SampleTable& table)
-    {
-        // The pending entries this replaces are still held by the pool, so nothing is freed here.
-        const juce::SpinLock::ScopedLockType hold (lock);
-        pending = table;
-        isPending.store (true, std::memory_order_release);
-    }
-
-    // Audio thread; never waits.
-    bool takeInto (SampleTable& playing) noexcept
-    {
-        if (! isPending.load (std::memory_order_acquire) || ! lock.tryEnter())
-            return false;
-        // The message thread keeps its own reference to every sample, so none is freed here.
-        playing = pending;
-        isPending.store (false, std::memory_order_release);
-        lock.exit();
-        return true;
-    }
-
-    const SampleTable& pendingForTesting() const noexcept { return pending; }
-
-private:
-    juce::SpinLock lock;
-    SampleTable pending {};
-    std::atomic<bool> isPending { false };
-};
+// The sample table reaches the audio thread the same way; the pending entries a publish replaces
+// are still held by the pool, so nothing is freed under the lock or on the audio thread.
+using SampleHandoff = Handoff<SampleTable>;
 
 class SampleBank
 {

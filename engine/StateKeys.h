@@ -16,6 +16,11 @@ inline const juce::Identifier presetKey ("presetKey");
 inline const juce::Identifier presetName ("presetName");
 inline const juce::Identifier presetCategory ("presetCategory");
 
+// A parameter's value in the tree: a "PARAM" child with its "id" and "value".
+inline const juce::Identifier param ("PARAM");
+inline const juce::Identifier id ("id");
+inline const juce::Identifier value ("value");
+
 // "pattern" for slot 0, "pattern2" .. "pattern16" for the others (clamped to 0..15).
 juce::Identifier slotKey (int slot);
 

@@ -150,9 +150,9 @@ void PatternBar::mouseDown (const juce::MouseEvent& e)
         if (processor.patterns().chainLength() < zb::maxChainLength)
         {
             auto chain = processor.patterns().chain();
-            const int length = juce::jmax (0, processor.patterns().chainLength());
-            chain[(size_t) length] = k;
-            processor.patterns().setChain (chain, length + 1);
+            const int boxes = juce::jmax (0, processor.patterns().chainLength());
+            chain[(size_t) boxes] = k;
+            processor.patterns().setChain (chain, boxes + 1);
         }
     }
     else
