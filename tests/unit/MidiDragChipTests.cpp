@@ -80,7 +80,7 @@ struct MidiDragChipTest : ::testing::Test
 };
 } // namespace
 
-TEST_F (MidiDragChipTest, aDragStartsOnlyBeyondThreePixelsAndThePressPicksTheHalf)
+TEST_F (MidiDragChipTest, ADragStartsOnlyBeyondThreePixelsAndThePressPicksTheHalf)
 {
     struct Case { juce::Point<float> down; juce::Point<float> to; bool starts; bool audio; };
     const Case cases[] = {
@@ -113,7 +113,7 @@ TEST_F (MidiDragChipTest, aDragStartsOnlyBeyondThreePixelsAndThePressPicksTheHal
     }
 }
 
-TEST_F (MidiDragChipTest, oneDragAtATimeAndAFailedExportStartsNothing)
+TEST_F (MidiDragChipTest, OneDragAtATimeAndAFailedExportStartsNothing)
 {
     auto chip = makeChip (-1);
     drag (*chip, { 10, 17 }, { 10, 40 });
@@ -150,7 +150,7 @@ TEST_F (MidiDragChipTest, oneDragAtATimeAndAFailedExportStartsNothing)
     }
 }
 
-TEST_F (MidiDragChipTest, theKitsMidiWithChainOnButAnEmptyChainIsOnePattern)
+TEST_F (MidiDragChipTest, TheKitsMidiWithChainOnButAnEmptyChainIsOnePattern)
 {
     processor.setChainOn (true);
     processor.patterns().setChain ({}, 0);
@@ -170,7 +170,7 @@ TEST_F (MidiDragChipTest, theKitsMidiWithChainOnButAnEmptyChainIsOnePattern)
     file.deleteFile();
 }
 
-TEST_F (MidiDragChipTest, midiFileNamesAndTheSong)
+TEST_F (MidiDragChipTest, MidiFileNamesAndTheSong)
 {
     EXPECT_EQ (MidiDragChip::midiFileName (processor, -1), "Zumbrel - Full Kit.mid");
     EXPECT_EQ (MidiDragChip::midiFileName (processor, 0), "Zumbrel - BD bass drum.mid");
@@ -192,7 +192,7 @@ TEST_F (MidiDragChipTest, midiFileNamesAndTheSong)
     file.deleteFile();
 }
 
-TEST_F (MidiDragChipTest, theWavHalfHandsOverTheProcessorsAudioFile)
+TEST_F (MidiDragChipTest, TheWavHalfHandsOverTheProcessorsAudioFile)
 {
     auto chip = std::make_unique<RecordingChip> (processor, 4, "MIDI");
     const auto file = chip->writeRealFile (true);
@@ -201,7 +201,7 @@ TEST_F (MidiDragChipTest, theWavHalfHandsOverTheProcessorsAudioFile)
     file.deleteFile();
 }
 
-TEST_F (MidiDragChipTest, picturesOfTheHalvesLitUnderThePointerAndWhileDragging)
+TEST_F (MidiDragChipTest, PicturesOfTheHalvesLitUnderThePointerAndWhileDragging)
 {
     struct Look { const char* name; int voice; float hoverX; float dragFromX; juce::Point<float> probe; juce::uint32 lit; };
     const Look looks[] = {

@@ -30,7 +30,7 @@ struct Panel
 };
 } // namespace
 
-TEST (PanelActions, swingStaysInTheFeelsRangeOnAHalfPercentGrid)
+TEST (PanelActions, SwingStaysInTheFeelsRangeOnAHalfPercentGrid)
 {
     const int deep = feelNamed ("Deep House");
     ASSERT_GE (deep, 0);
@@ -52,7 +52,7 @@ TEST (PanelActions, swingStaysInTheFeelsRangeOnAHalfPercentGrid)
         EXPECT_FLOAT_EQ (actions::swingFor (7u, unknown), 56.0f);
 }
 
-TEST (PanelActions, statusNamesTheFeelAndTheSwing)
+TEST (PanelActions, StatusNamesTheFeelAndTheSwing)
 {
     ZumbrelProcessor processor;
     auto pattern = processor.patterns().slots()[0];
@@ -67,7 +67,7 @@ TEST (PanelActions, statusNamesTheFeelAndTheSwing)
     EXPECT_EQ (actions::grooveStatus (processor), "YOUR OWN  -  SWING 56.0 %");
 }
 
-TEST (PanelActions, generateKeyMakesAGrooveWithItsSwingAndSaysSo)
+TEST (PanelActions, GenerateKeyMakesAGrooveWithItsSwingAndSaysSo)
 {
     Panel p;
     const auto undoBefore = p.processor.undoDepth();
@@ -85,7 +85,7 @@ TEST (PanelActions, generateKeyMakesAGrooveWithItsSwingAndSaysSo)
     EXPECT_NE (p.processor.patterns().seed(), first) << "every press draws its own seed";
 }
 
-TEST (PanelActions, lockKeyFlipsTheLockWithoutAnUndoStepAndRollKeepsIt)
+TEST (PanelActions, LockKeyFlipsTheLockWithoutAnUndoStepAndRollKeepsIt)
 {
     Panel p;
     const auto undoBefore = p.processor.undoDepth();
@@ -104,7 +104,7 @@ TEST (PanelActions, lockKeyFlipsTheLockWithoutAnUndoStepAndRollKeepsIt)
     EXPECT_TRUE (p.processor.patterns().slots()[0].lanes[3].locked);
 }
 
-TEST (PanelActions, clearEmptiesUnlockedLanesAndLeavesLockedOnesAlone)
+TEST (PanelActions, ClearEmptiesUnlockedLanesAndLeavesLockedOnesAlone)
 {
     Panel p;
     auto pattern = p.processor.patterns().slots()[0];

@@ -84,7 +84,7 @@ struct BarTest : ::testing::Test
 };
 } // namespace
 
-TEST_F (BarTest, keysAndBoxesLineUpWithTheGridColumns)
+TEST_F (BarTest, KeysAndBoxesLineUpWithTheGridColumns)
 {
     // Four keys span eight steps; a chain box sits in each step column.
     for (int k = 0; k < 16; k += 4)
@@ -105,7 +105,7 @@ TEST_F (BarTest, keysAndBoxesLineUpWithTheGridColumns)
         EXPECT_EQ (ChainBar::boxAt ({ c.x, c.y }), c.index) << "box at " << c.x << ", " << c.y;
 }
 
-TEST_F (BarTest, keySelectsWhenStoppedAndQueuesWhilePlaying)
+TEST_F (BarTest, KeySelectsWhenStoppedAndQueuesWhilePlaying)
 {
     {
         Gesture press (bar, keyCentre (5));
@@ -131,7 +131,7 @@ TEST_F (BarTest, keySelectsWhenStoppedAndQueuesWhilePlaying)
     EXPECT_EQ (processor.queuedSlot.load(), 9);
 }
 
-TEST_F (BarTest, nextBlinksEvery220msOnlyWhenItDiffersAndFollowsAPlayingChain)
+TEST_F (BarTest, NextBlinksEvery220msOnlyWhenItDiffersAndFollowsAPlayingChain)
 {
     struct Case { int edit, queued, position; juce::uint32 ms; int next; bool blink; };
     setChain (processor, { 3, 1, 4, 1, 5 });
@@ -148,7 +148,7 @@ TEST_F (BarTest, nextBlinksEvery220msOnlyWhenItDiffersAndFollowsAPlayingChain)
     }
 }
 
-TEST_F (BarTest, writeModeAppendsKeysToTheChainUpToThirtyTwo)
+TEST_F (BarTest, WriteModeAppendsKeysToTheChainUpToThirtyTwo)
 {
     bar.setWriteMode (true);
     chainBar.setWriteMode (true);
@@ -169,7 +169,7 @@ TEST_F (BarTest, writeModeAppendsKeysToTheChainUpToThirtyTwo)
     EXPECT_EQ (processor.patterns().chainLength(), 32);
 }
 
-TEST_F (BarTest, rightClickOpensTheMenuInsteadOfSelecting)
+TEST_F (BarTest, RightClickOpensTheMenuInsteadOfSelecting)
 {
     bar.setWriteMode (true);
     pressKey (6, right);
@@ -185,7 +185,7 @@ TEST_F (BarTest, rightClickOpensTheMenuInsteadOfSelecting)
     EXPECT_FALSE (chainBar.menuFor.has_value()) << "no menu past the chain's end";
 }
 
-TEST_F (BarTest, patternMenuFollowsNotesAndClipboard)
+TEST_F (BarTest, PatternMenuFollowsNotesAndClipboard)
 {
     struct Case { int slot; bool copied; bool copy, paste, clear; };
     for (const auto c : { Case { 0, false, true, false, true }, Case { 3, false, false, false, false },
@@ -208,7 +208,7 @@ TEST_F (BarTest, patternMenuFollowsNotesAndClipboard)
     }
 }
 
-TEST_F (BarTest, copyPasteVariationAndClear)
+TEST_F (BarTest, CopyPasteVariationAndClear)
 {
     const auto groove = processor.patterns().slots()[0];
     bar.handleMenuResult (0, PatternBar::pasteItem);
@@ -243,7 +243,7 @@ TEST_F (BarTest, copyPasteVariationAndClear)
     EXPECT_EQ (processor.undoDepth(), 3u);
 }
 
-TEST_F (BarTest, chainBoxDragsAndScrollsBetweenTheSixteenPatterns)
+TEST_F (BarTest, ChainBoxDragsAndScrollsBetweenTheSixteenPatterns)
 {
     struct Case { float rise; int expected; };
     for (const auto c : { Case { 7.0f, 5 }, Case { 8.0f, 6 }, Case { 100.0f, 15 }, Case { -41.0f, 0 }, Case { -200.0f, 0 } })
@@ -278,7 +278,7 @@ TEST_F (BarTest, chainBoxDragsAndScrollsBetweenTheSixteenPatterns)
     EXPECT_EQ (processor.patterns().chainLength(), 2);
 }
 
-TEST_F (BarTest, chainMenuDuplicatesRemovesAndClears)
+TEST_F (BarTest, ChainMenuDuplicatesRemovesAndClears)
 {
     setChain (processor, { 0, 5, 9 });
     auto entries = menuEntries (chainBar.createMenu (1));
@@ -320,7 +320,7 @@ juce::Colour lampColour (const juce::Image& image, float cx)
 const juce::Colour lampOn { 0xffff3a24 }, lampOff { 0xff5a1c14 };
 } // namespace
 
-TEST_F (BarTest, patternBarPictureShowsLampsCapsAndTheNextSlot)
+TEST_F (BarTest, PatternBarPictureShowsLampsCapsAndTheNextSlot)
 {
     processor.patterns().setEditSlot (0);
     processor.queuedSlot = 2;
@@ -351,7 +351,7 @@ TEST_F (BarTest, patternBarPictureShowsLampsCapsAndTheNextSlot)
     EXPECT_TRUE (coloursNear (lampColour (offImage, lampX (2)), lampOff, 16));
 }
 
-TEST_F (BarTest, writePicturesShowThePressedKeyAndTheFreeBoxBlinking)
+TEST_F (BarTest, WritePicturesShowThePressedKeyAndTheFreeBoxBlinking)
 {
     setChain (processor, { 0, 4, 8, 12, 1 });
     processor.chainOn = true;

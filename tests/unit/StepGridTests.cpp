@@ -53,7 +53,7 @@ struct GridTest : ::testing::Test
 };
 } // namespace
 
-TEST (StepGridGeometry, pointsMapToStepsGapsAndLanes)
+TEST (StepGridGeometry, PointsMapToStepsGapsAndLanes)
 {
     EXPECT_EQ (StepGrid::stepX (31) + StepGrid::stepWidth, StepGrid::designWidth);
     EXPECT_EQ (StepGrid::keyBounds (10, 5), juce::Rectangle<int> (154, 283, 26, 22));
@@ -74,7 +74,7 @@ TEST (StepGridGeometry, pointsMapToStepsGapsAndLanes)
         EXPECT_EQ (StepGrid::playStep (c.head, c.length), c.step) << c.head << " on " << c.length;
 }
 
-TEST_F (GridTest, clicksInAGapOrBelowTheLanesChangeNothing)
+TEST_F (GridTest, ClicksInAGapOrBelowTheLanesChangeNothing)
 {
     int clicks = 0;
     grid.onClick = [&] { ++clicks; };
@@ -91,7 +91,7 @@ TEST_F (GridTest, clicksInAGapOrBelowTheLanesChangeNothing)
     EXPECT_EQ (clicks, 0);
 }
 
-TEST_F (GridTest, clickOnAndOffIsTwoUndoStepsAndTheSamePattern)
+TEST_F (GridTest, ClickOnAndOffIsTwoUndoStepsAndTheSamePattern)
 {
     int clicks = 0;
     grid.onClick = [&] { ++clicks; };
@@ -110,7 +110,7 @@ TEST_F (GridTest, clickOnAndOffIsTwoUndoStepsAndTheSamePattern)
     EXPECT_EQ (velocity (3, 6), 100);
 }
 
-TEST_F (GridTest, dragPaintsEveryStepBetweenInItsOwnLaneAsOneUndoStep)
+TEST_F (GridTest, DragPaintsEveryStepBetweenInItsOwnLaneAsOneUndoStep)
 {
     setLane (2, { { 6, 127 } });
     {
@@ -140,7 +140,7 @@ TEST_F (GridTest, dragPaintsEveryStepBetweenInItsOwnLaneAsOneUndoStep)
     EXPECT_EQ (processor.undoDepth(), 2u);
 }
 
-TEST_F (GridTest, clickBeyondTheEndLengthensTheLaneAndPaintingStopsThere)
+TEST_F (GridTest, ClickBeyondTheEndLengthensTheLaneAndPaintingStopsThere)
 {
     struct Case { int stored, expected; };
     for (const auto c : { Case { 0, 100 }, Case { 90, 0 } })
@@ -162,7 +162,7 @@ TEST_F (GridTest, clickBeyondTheEndLengthensTheLaneAndPaintingStopsThere)
     }
 }
 
-TEST_F (GridTest, rightClickCyclesAccentGhostNormal)
+TEST_F (GridTest, RightClickCyclesAccentGhostNormal)
 {
     struct Case { int from; std::vector<int> cycle; };
     for (const auto& c : { Case { 0, { 127, 58, 100, 127, 58 } }, Case { 90, { 127 } }, Case { 79, { 100 } },
@@ -179,7 +179,7 @@ TEST_F (GridTest, rightClickCyclesAccentGhostNormal)
     }
 }
 
-TEST_F (GridTest, shiftDragSetsTheVelocityBetweenOneAndFull)
+TEST_F (GridTest, ShiftDragSetsTheVelocityBetweenOneAndFull)
 {
     setLane (6, { { 3, 58 } });
     const auto at = keyCentre (6, 3);
@@ -201,7 +201,7 @@ TEST_F (GridTest, shiftDragSetsTheVelocityBetweenOneAndFull)
     EXPECT_EQ (processor.undoDepth(), 2u);
 }
 
-TEST_F (GridTest, optionClickEndsTheLaneThere)
+TEST_F (GridTest, OptionClickEndsTheLaneThere)
 {
     setLane (7, { { 0, 100 }, { 4, 100 }, { 12, 58 } });
     clickKey (7, 0, option);
@@ -218,7 +218,7 @@ TEST_F (GridTest, optionClickEndsTheLaneThere)
     EXPECT_EQ (processor.undoDepth(), 2u);
 }
 
-TEST_F (GridTest, commandClickOnlyAsksForTheStepSettings)
+TEST_F (GridTest, CommandClickOnlyAsksForTheStepSettings)
 {
     int clicks = 0, settings = 0;
     juce::Rectangle<int> cell;
@@ -244,7 +244,7 @@ TEST_F (GridTest, commandClickOnlyAsksForTheStepSettings)
     EXPECT_EQ (processor.patterns().slots(), before);
 }
 
-TEST_F (GridTest, editsGoToTheEditSlotOnly)
+TEST_F (GridTest, EditsGoToTheEditSlotOnly)
 {
     processor.patterns().setEditSlot (4);
     clickKey (0, 0);
@@ -253,7 +253,7 @@ TEST_F (GridTest, editsGoToTheEditSlotOnly)
 }
 
 //==============================================================================
-TEST_F (GridTest, lengthControlStaysBetweenOneAndThirtyTwo)
+TEST_F (GridTest, LengthControlStaysBetweenOneAndThirtyTwo)
 {
     LengthControl length (processor, 8);
     length.setSize (80, 22);
@@ -276,7 +276,7 @@ TEST_F (GridTest, lengthControlStaysBetweenOneAndThirtyTwo)
     }
 }
 
-TEST_F (GridTest, lengthControlDragsSixPixelsAStepEachChangeItsOwnUndo)
+TEST_F (GridTest, LengthControlDragsSixPixelsAStepEachChangeItsOwnUndo)
 {
     LengthControl length (processor, 2);
     length.setSize (80, 22);
@@ -306,7 +306,7 @@ TEST_F (GridTest, lengthControlDragsSixPixelsAStepEachChangeItsOwnUndo)
     }
 }
 
-TEST_F (GridTest, lengthControlWheelKeepsTheRemainder)
+TEST_F (GridTest, LengthControlWheelKeepsTheRemainder)
 {
     LengthControl length (processor, 0);
     length.setSize (80, 22);
@@ -323,7 +323,7 @@ TEST_F (GridTest, lengthControlWheelKeepsTheRemainder)
     }
 }
 
-TEST_F (GridTest, lengthControlPictureShowsTheNumberYellowOffTheBar)
+TEST_F (GridTest, LengthControlPictureShowsTheNumberYellowOffTheBar)
 {
     LengthControl length (processor, 3);
     length.setSize (80, 22);
@@ -344,7 +344,7 @@ TEST_F (GridTest, lengthControlPictureShowsTheNumberYellowOffTheBar)
     EXPECT_TRUE (nearer (numberInk (7), yellow, paper));
 }
 
-TEST (LaneButtons, muteAndSoloToggleRollRerollsItsFace)
+TEST (LaneButtons, MuteAndSoloToggleRollRerollsItsFace)
 {
     LaneButton mute (LaneButton::Mute, "Mute"), solo (LaneButton::Solo, "Solo");
     LaneButton roll (LaneButton::Roll, "Roll a new lane in the chosen style");
@@ -389,7 +389,7 @@ juce::Colour litKeyMiddle (int v)
 }
 } // namespace
 
-TEST_F (GridTest, pictureShowsKeysPlayPositionSelectedLaneAndEnds)
+TEST_F (GridTest, PictureShowsKeysPlayPositionSelectedLaneAndEnds)
 {
     setLane (0, { { 0, 100 }, { 4, 127 }, { 8, 58 }, { 12, 100 } }, 16);
     setLane (1, { { 4, 100 }, { 12, 100 } }, 15);
@@ -467,7 +467,7 @@ TEST_F (GridTest, pictureShowsKeysPlayPositionSelectedLaneAndEnds)
     EXPECT_TRUE (coloursNear (endBar (4, 28.0f), yellow, 12));
 }
 
-TEST (LaneButtons, pictureShowsEveryKindOnAndOff)
+TEST (LaneButtons, PictureShowsEveryKindOnAndOff)
 {
     juce::Component strip;
     strip.setSize (4 * 26 + 8, 2 * 26 + 8);
