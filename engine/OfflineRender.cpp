@@ -17,11 +17,12 @@ namespace zb
 {
 juce::AudioBuffer<float> renderOffline (const juce::MemoryBlock& state, const RenderRequest& request)
 {
-    HeadlessMachine copy;
-    auto& machine = copy.machine();
+    // On the heap: the machine with its voices, delay lines and pattern copies is large.
+    const auto copy = std::make_unique<HeadlessMachine>();
+    auto& machine = copy->machine();
     machine.loadState (state.getData(), state.getSize());
 
-    auto& parameters = copy.parameters();
+    auto& parameters = copy->parameters();
     for (int v = 0; v < numSounds; ++v)
         parameters.setValue (voiceParameterId (v, "out"), 0.0f);
     parameters.setValue ("midi_out", 0.0f);
