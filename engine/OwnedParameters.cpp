@@ -3,13 +3,6 @@
 
 namespace zb
 {
-namespace
-{
-const auto& paramType = keys::param;
-const auto& idProperty = keys::id;
-const auto& valueProperty = keys::value;
-} // namespace
-
 OwnedParameters::OwnedParameters()
 {
     const auto& table = ParameterTable::get();
@@ -64,13 +57,13 @@ void OwnedParameters::takeValuesFrom (const juce::ValueTree& state)
     const auto& table = ParameterTable::get();
     for (const auto& child : state)
     {
-        if (! child.hasType (paramType))
+        if (! child.hasType (keys::param))
             continue;
-        const int index = table.indexOf (child[idProperty].toString());
+        const int index = table.indexOf (child[keys::id].toString());
         if (index < 0)
             continue;
         const auto& row = table.row (index);
-        const float value = (float) child.getProperty (valueProperty, row.fromNormalised (row.defaultNormalised()));
+        const float value = (float) child.getProperty (keys::value, row.fromNormalised (row.defaultNormalised()));
         // An unchanged value is left alone, as the plug-in's parameter state leaves it.
         if (value != values[(size_t) index].load())
             setNormalised (index, row.toNormalised (value));
@@ -82,8 +75,8 @@ void OwnedParameters::writeValuesTo (juce::ValueTree& state) const
     const auto& table = ParameterTable::get();
     std::vector<juce::ValueTree> children ((size_t) table.size());
     for (const auto& child : state)
-        if (child.hasType (paramType))
-            if (const int index = table.indexOf (child[idProperty].toString()); index >= 0)
+        if (child.hasType (keys::param))
+            if (const int index = table.indexOf (child[keys::id].toString()); index >= 0)
                 children[(size_t) index] = child;
 
     for (int i = 0; i < table.size(); ++i)
@@ -92,15 +85,15 @@ void OwnedParameters::writeValuesTo (juce::ValueTree& state) const
         const float held = values[(size_t) i].load();
         if (! child.isValid())
         {
-            child = juce::ValueTree (paramType);
-            child.setProperty (idProperty, table.row (i).id, nullptr);
+            child = juce::ValueTree (keys::param);
+            child.setProperty (keys::id, table.row (i).id, nullptr);
             state.appendChild (child, nullptr);
         }
-        else if (child.hasProperty (valueProperty) && (float) child[valueProperty] == held)
+        else if (child.hasProperty (keys::value) && (float) child[keys::value] == held)
         {
             continue;
         }
-        child.setProperty (valueProperty, held, nullptr);
+        child.setProperty (keys::value, held, nullptr);
     }
 }
 } // namespace zb

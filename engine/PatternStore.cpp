@@ -187,26 +187,24 @@ void PatternStore::pushUndoSnapshot()
 
 void PatternStore::undoPatterns()
 {
-    if (undoHistory.empty())
-        return;
-
-    redoHistory.push_back (patterns);
-    patterns = undoHistory.back();
-    undoHistory.pop_back();
-    for (int i = 0; i < numSlots; ++i)
-        storeSlotInState (i);
-    publish();
-    onChange();
+    stepHistory (undoHistory, redoHistory);
 }
 
 void PatternStore::redoPatterns()
 {
-    if (redoHistory.empty())
+    stepHistory (redoHistory, undoHistory);
+}
+
+// Undo and redo only move snapshots between the two lists (the list stepped onto takes the current
+// slots without the limit check), so together they never hold more than the limit.
+void PatternStore::stepHistory (std::vector<PatternSet>& from, std::vector<PatternSet>& onto)
+{
+    if (from.empty())
         return;
 
-    undoHistory.push_back (patterns);
-    patterns = redoHistory.back();
-    redoHistory.pop_back();
+    onto.push_back (patterns);
+    patterns = from.back();
+    from.pop_back();
     for (int i = 0; i < numSlots; ++i)
         storeSlotInState (i);
     publish();

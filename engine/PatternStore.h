@@ -91,6 +91,8 @@ public:
     static constexpr int maxUndoSnapshots = 60;
 
 private:
+    void stepHistory (std::vector<PatternSet>& from, std::vector<PatternSet>& onto);
+
     juce::ValueTree& state;
     ParameterControl& parameters;
     PlayRequests& requests;
