@@ -2,8 +2,10 @@
 // bench/bench. Prints one line per measurement: the median of several runs and the target it should
 // meet; the audio block also as a real-time factor with the share of each stage.
 
-#include "editor/ZumbrelEditor.h"
-#include "engine/ZumbrelProcessor.h"
+#include "BenchTiming.h"
+#include "engine/HeadlessMachine.h"
+#include "engine/OfflineRender.h"
+#include "engine/ParameterTable.h"
 #include "groove/GeneratorSettings.h"
 #include "groove/GrooveGenerator.h"
 #include "engine/effects/CrushEffect.h"
@@ -11,7 +13,7 @@
 #include "engine/effects/EchoEffect.h"
 #include "engine/effects/PumpEffect.h"
 #include "engine/effects/SpaceEffect.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/VoiceTypes.h"
 #include "storage/Folders.h"
 #include "storage/Presets.h"
 
@@ -26,43 +28,14 @@
 
 namespace
 {
-double secondsNow() { return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks()); }
-
-// The calling thread's own processor time: on a shared machine the audio figures should not count
-// the time other programs had the core.
-double threadSecondsNow()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
-// Median time of one call, in microseconds: wall-clock time, or the thread's processor time.
-double medianMicros (int runs, int callsPerRun, const std::function<void (int)>& body, bool threadTime = false)
-{
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r)
-    {
-        const auto start = threadTime ? threadSecondsNow() : secondsNow();
-        for (int i = 0; i < callsPerRun; ++i)
-            body (r * callsPerRun + i);
-        times.push_back (((threadTime ? threadSecondsNow() : secondsNow()) - start) * 1.0e6 / callsPerRun);
-    }
-    std::sort (times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report (const char* what, double micros, double targetMicros)
-{
-    const bool ms = targetMicros >= 1000.0;
-    std::printf ("%-44s %10.3f %s   (target < %g %s)%s\n", what, ms ? micros / 1000.0 : micros, ms ? "ms" : "us",
-                 ms ? targetMicros / 1000.0 : targetMicros, ms ? "ms" : "us", micros < targetMicros ? "" : "   OVER TARGET");
-}
-
+using zbbench::medianMicros;
+using zbbench::report;
+using zbbench::threadSecondsNow;
 // Sixteen busy patterns, a chain and every parameter away from its default: a full state.
-void fillInstance (ZumbrelProcessor& processor)
+void fillInstance (zb::HeadlessMachine& instance)
 {
-    auto settings = processor.getGeneratorSettings();
+    auto& processor = instance.machine().patterns();
+    auto settings = processor.generatorSettings();
     settings.bars = 2;
     for (int slot = 0; slot < zb::numSlots; ++slot)
     {
@@ -72,32 +45,37 @@ void fillInstance (ZumbrelProcessor& processor)
                 lane.steps[(size_t) s] = { 50, 6, -20, 5, -30 };
         processor.setSlot (slot, pattern, false);
     }
+    zb::PatternStore::ChainEntries chain {};
     for (int i = 0; i < zb::maxChainLength; ++i)
-        processor.chain[(size_t) i] = i % zb::numSlots;
-    processor.chainLength = zb::maxChainLength;
-    processor.chainChanged();
+        chain[(size_t) i] = i % zb::numSlots;
+    processor.setChain (chain, zb::maxChainLength);
 
     juce::Random random (7);
-    for (auto* p : processor.getParameters())
-        p->setValueNotifyingHost (random.nextFloat());
+    for (const auto& row : zb::ParameterTable::get().rows())
+        instance.parameters().setValue (row.id, row.fromNormalised (random.nextFloat()));
 }
 constexpr double audioRate = 48000.0;
 constexpr int audioBlock = 512;
 
-// The default groove playing on the processor's own transport with all five kit effects on.
-struct PlayingProcessor
+// The default groove playing on the machine's own transport with all five kit effects on, into
+// the main pair and the eleven own-output pairs a plug-in host gives it.
+struct PlayingMachine
 {
-    ZumbrelProcessor processor;
+    zb::HeadlessMachine instance;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
+    zb::Transport transport;
+    zb::KitMixer::OwnOutputs ownOutputs;
 
-    PlayingProcessor()
+    PlayingMachine()
     {
         for (const auto* id : { "fx_pump_on", "fx_drive_on", "fx_crush_on", "fx_echo_on", "fx_space_on" })
-            processor.setParameterValue (id, 1.0f);
-        processor.prepareToPlay (audioRate, audioBlock);
-        processor.standalonePlay = true;
-        buffer.setSize (processor.getTotalNumOutputChannels(), audioBlock);
+            instance.parameters().setValue (id, 1.0f);
+        instance.machine().prepare (audioRate, audioBlock);
+        instance.machine().requests().standalonePlay = true;
+        buffer.setSize (2 + 2 * zb::numSounds, audioBlock);
+        for (int v = 0; v < zb::numSounds; ++v)
+            ownOutputs[(size_t) v] = 2 + 2 * v;
         for (int i = 0; i < 200; ++i) // past the first bars: the echo and plate are full
             block();
     }
@@ -105,7 +83,7 @@ struct PlayingProcessor
     void block()
     {
         midi.clear();
-        processor.processBlock (buffer, midi);
+        instance.machine().process (buffer, midi, transport, ownOutputs);
     }
 };
 
@@ -146,35 +124,68 @@ StageCosts measureStages()
     StageCosts c;
     zb::PumpEffect pump;
     pump.prepare (audioRate);
+    pump.setAmount (50.0f);
+    pump.setTime (2);
+    pump.setTempo (124.0);
     const int kicks[] = { 0 };
     c.pump = medianMicros (7, blocks, [&] (int b)
     {
         load (b);
-        pump.process (curve.data(), audioBlock, kicks, b % 45 == 0 ? 1 : 0, 50.0f, 2, 124.0);
+        pump.process (curve.data(), audioBlock, kicks, b % 45 == 0 ? 1 : 0);
         juce::FloatVectorOperations::multiply (left.data(), curve.data(), audioBlock);
         juce::FloatVectorOperations::multiply (right.data(), curve.data(), audioBlock);
     }, true) - copy;
 
     zb::DriveEffect drive;
     drive.prepare (audioRate, audioBlock);
-    c.drive = medianMicros (7, blocks, [&] (int b) { load (b); drive.process (left.data(), right.data(), audioBlock, true, 35.0f, 50.0f); }, true) - copy;
+    drive.setOn (true);
+    drive.setAmount (35.0f);
+    drive.setTone (50.0f);
+    c.drive = medianMicros (7, blocks, [&] (int b) { load (b); drive.process (left.data(), right.data(), audioBlock); }, true) - copy;
 
     zb::CrushEffect crush;
-    c.crush = medianMicros (7, blocks, [&] (int b) { load (b); crush.process (left.data(), right.data(), audioBlock, audioRate, 8.0f, 12000.0f, 50.0f); }, true) - copy;
+    crush.prepare (audioRate);
+    crush.setBits (8.0f);
+    crush.setRate (12000.0f);
+    crush.setMix (50.0f);
+    c.crush = medianMicros (7, blocks, [&] (int b) { load (b); crush.process (left.data(), right.data(), audioBlock); }, true) - copy;
 
     zb::EchoEffect echo;
     echo.prepare (audioRate);
-    c.echo = medianMicros (7, blocks, [&] (int b) { load (b); echo.process (send.data(), left.data(), right.data(), audioBlock, 3, 40.0f, 30.0f, 124.0); }, true) - copy;
+    echo.setTime (3);
+    echo.setFeedback (40.0f);
+    echo.setAmount (30.0f);
+    echo.setTempo (124.0);
+    c.echo = medianMicros (7, blocks, [&] (int b) { load (b); echo.process (send.data(), left.data(), right.data(), audioBlock); }, true) - copy;
 
     zb::SpaceEffect space;
     space.prepare (audioRate, audioBlock);
-    c.space = medianMicros (7, blocks, [&] (int b) { load (b); space.process (send.data(), left.data(), right.data(), audioBlock, 30.0f, 50.0f, 50.0f, false); }, true) - copy;
+    space.setAmount (30.0f);
+    space.setSize (50.0f);
+    space.setTone (50.0f);
+    c.space = medianMicros (7, blocks, [&] (int b) { load (b); space.process (send.data(), left.data(), right.data(), audioBlock); }, true) - copy;
     return c;
+}
+
+// The editor's figures come from a program of their own (bench-editor), which links the plug-in's
+// code; this one links the engine library alone. Run it when it was built beside this one.
+void reportEditorWhenBuilt()
+{
+    const auto editorBench = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("bench-editor");
+    if (! editorBench.existsAsFile())
+    {
+        std::printf ("(editor figures: build bench-editor)\n");
+        return;
+    }
+    std::fflush (stdout);
+    juce::ChildProcess child;
+    if (child.start (editorBench.getFullPathName()))
+        std::printf ("%s", child.readAllProcessOutput().toRawUTF8());
 }
 
 void reportAudioBlock()
 {
-    PlayingProcessor playing;
+    PlayingMachine playing;
     const int blocksPerRun = (int) (10.0 * audioRate / audioBlock); // ten seconds of audio
     const double block = medianMicros (7, blocksPerRun, [&] (int) { playing.block(); }, true);
     const double blockSeconds = audioBlock / audioRate;
@@ -196,64 +207,6 @@ void reportAudioBlock()
     share ("echo", stages.echo);
     share ("space", stages.space);
 }
-// The editor from construction to its first picture, and one repaint of the whole front panel once
-// its faceplate is cached, both at display scale 1. Painting runs on the calling thread alone, so
-// its processor time is the figure that does not depend on what else the machine is doing.
-void reportEditor()
-{
-    ZumbrelProcessor processor;
-    processor.parameters.state.setProperty ("uiScale", 1.0, nullptr);
-    juce::Image image (juce::Image::ARGB, 1400, 974, true);
-
-    report ("editor: construction to first paint", medianMicros (5, 1, [&] (int)
-    {
-        ZumbrelEditor editor (processor);
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
-    }), 300000.0);
-
-    ZumbrelEditor editor (processor);
-    auto& panel = editor.getPanel();
-    const auto paintTime = [&] (const std::function<void (juce::Graphics&)>& paint)
-    {
-        return medianMicros (9, 10, [&] (int)
-        {
-            juce::Graphics g (image);
-            paint (g);
-        }, true);
-    };
-    paintTime ([&] (juce::Graphics& g) { panel.paintEntireComponent (g, true); }); // the faceplate is cached from here on
-    const double whole = paintTime ([&] (juce::Graphics& g) { panel.paintEntireComponent (g, true); });
-    report ("main panel repaint (cached plate, 1x), cpu", whole, 8000.0);
-
-    // Where the time goes: the panel's own layer, and each kind of child.
-    const auto childrenTime = [&] (const juce::String& idPrefix)
-    {
-        double sum = 0.0;
-        for (auto* child : panel.getChildren())
-            if (child->isVisible() && child->getComponentID().startsWith (idPrefix))
-                sum += paintTime ([child] (juce::Graphics& g)
-                {
-                    g.setOrigin (child->getPosition());
-                    child->paintEntireComponent (g, true);
-                });
-        return sum;
-    };
-    const double own = paintTime ([&] (juce::Graphics& g) { panel.paint (g); });
-    const double grid = childrenTime ("grid");
-    const double knobs = childrenTime ("knob.");
-    const double bars = childrenTime ("patternBar") + childrenTime ("chainBar");
-    auto share = [&] (const char* what, double micros)
-    {
-        std::printf ("  %-42s %10.3f ms  %5.1f %% of the repaint\n", what, micros / 1000.0, 100.0 * micros / whole);
-    };
-    share ("faceplate image and the two texts", own);
-    share ("step grid", grid);
-    share ("knobs", knobs);
-    share ("pattern and chain bars", bars);
-    share ("everything else", whole - own - grid - knobs - bars);
-}
-
 // A short stereo hit, as sample packs ship them.
 void writeHit (const juce::File& file, double seconds)
 {
@@ -301,9 +254,10 @@ void reportKits()
             writeHit (kit.getChildFile (name + ".wav"), sound == zb::RD || sound == zb::CY ? 1.5 : 0.4);
         }
 
-    ZumbrelProcessor processor;
+    zb::HeadlessMachine instance;
+    auto& presets = instance.machine().presets();
     int loaded = 0;
-    report ("loadSampleKit (33 files, 24-bit stereo)", medianMicros (7, 1, [&] (int) { loaded = processor.loadSampleKit (kit); }), 300000.0);
+    report ("loadSampleKit (33 files, 24-bit stereo)", medianMicros (7, 1, [&] (int) { loaded = presets.loadSampleKit (kit); }), 300000.0);
     std::printf ("  samples loaded: %d of 33 files\n", loaded);
 
     const auto kits = root.getChildFile ("user/Kits");
@@ -316,7 +270,7 @@ void reportKits()
         if (k % 2 == 0)
             folder.getChildFile ("kit.zbkit").replaceWithText ("<ZUMBRELKIT pack=\"Pack " + juce::String (k % 7) + "\"/>");
     }
-    processor.savePreset ("Preset 0");
+    presets.savePreset ("Preset 0");
     const auto saved = root.getChildFile ("user/Presets/Preset 0.zbkit");
     for (int n = 1; n < 100; ++n)
         saved.copyFileTo (saved.getSiblingFile ("Preset " + juce::String (n) + ".zbkit"));
@@ -335,42 +289,43 @@ int main()
     juce::ScopedJuceInitialiser_GUI juce;
 
     reportAudioBlock();
-    reportEditor();
+    reportEditorWhenBuilt();
     reportKits();
 
-    report ("processor construction", medianMicros (7, 1, [] (int) { ZumbrelProcessor p; }), 20000.0);
+    report ("machine construction (no plug-in)", medianMicros (7, 1, [] (int) { zb::HeadlessMachine m; }), 20000.0);
 
     {
-        // The drag-out of one sound: clone, render and the whole-file WAV write, all on this thread;
+        // The drag-out of one sound: copy, render and the whole-file WAV write, all on this thread;
         // its processor time, as the audio block's, so other programs on the machine do not count.
-        ZumbrelProcessor live;
-        live.prepareToPlay (audioRate, audioBlock);
-        live.parameters.state.setProperty ("exportBars", 4, nullptr);
+        zb::HeadlessMachine live;
+        live.machine().prepare (audioRate, audioBlock);
+        live.parameters().tree().setProperty ("exportBars", 4, nullptr);
         juce::File written;
         report ("writeAudioFile (snare, 4 bars, 48 kHz, cpu)",
-                medianMicros (5, 1, [&] (int) { written = live.writeAudioFile (zb::SD); }, true), 500000.0);
+                medianMicros (5, 1, [&] (int) { written = live.machine().exporter().writeAudioFile (zb::SD); }, true), 500000.0);
         written.deleteFile();
     }
 
-    ZumbrelProcessor processor;
-    fillInstance (processor);
+    zb::HeadlessMachine full;
+    fillInstance (full);
+    auto& processor = full.machine();
     juce::MemoryBlock state;
-    processor.getStateInformation (state);
+    processor.saveState (state);
     std::printf ("full state: %zu bytes\n", state.getSize());
 
-    report ("getStateInformation (16 full patterns)", medianMicros (9, 5, [&] (int)
+    report ("save state (16 full patterns)", medianMicros (9, 5, [&] (int)
     {
         juce::MemoryBlock block;
-        processor.getStateInformation (block);
+        processor.saveState (block);
     }), 5000.0);
 
-    ZumbrelProcessor other;
-    report ("setStateInformation (16 full patterns)", medianMicros (9, 5, [&] (int)
+    zb::HeadlessMachine other;
+    report ("load state (16 full patterns)", medianMicros (9, 5, [&] (int)
     {
-        other.setStateInformation (state.getData(), (int) state.getSize());
+        other.machine().loadState (state.getData(), state.getSize());
     }), 5000.0);
 
-    auto settings = processor.getGeneratorSettings();
+    auto settings = processor.patterns().generatorSettings();
     settings.bars = 2;
     settings.poly = true;
     const zb::Pattern empty;

@@ -3,7 +3,7 @@
 #include "editor/Faceplate.h"
 #include "editor/PanelActions.h"
 #include "editor/PanelLayout.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/Theme.h"
 
 #include <algorithm>
@@ -471,7 +471,7 @@ juce::String MainPanel::soundPlateTitle() const
     const int sound = selectedVoice;
     if (sampleButton.getToggleState())
     {
-        const auto& sample = processor.sampleTable[(size_t) sound][(size_t) processor.currentType (sound)];
+        const auto& sample = processor.samples().table()[(size_t) sound][(size_t) processor.currentType (sound)];
         if (sample != nullptr)
         {
             const auto file = juce::File::createFileWithoutCheckingPath (sample->path).getFileNameWithoutExtension();
@@ -563,7 +563,7 @@ void MainPanel::flip()
 
 void MainPanel::refreshPatternControls()
 {
-    const auto& pattern = processor.slots[(size_t) juce::jlimit (0, zb::numSlots - 1, processor.editSlot)];
+    const auto& pattern = processor.patterns().slots()[(size_t) juce::jlimit (0, zb::numSlots - 1, processor.patterns().editSlot())];
     for (int i = 0; i < zb::numSounds; ++i)
     {
         follow (*lockButtons[i], pattern.lanes[(size_t) i].locked);
@@ -572,7 +572,7 @@ void MainPanel::refreshPatternControls()
 
     undoButton.setEnabled (processor.canUndo());
     redoButton.setEnabled (processor.canRedo());
-    pasteButton.setEnabled (processor.clipboardFull);
+    pasteButton.setEnabled (processor.patterns().hasClipboard());
     patternBar.refresh();
     stepGrid.repaint();
 }
@@ -600,9 +600,9 @@ void MainPanel::syncEditSlot()
 {
     const int slot = juce::jlimit (0, zb::numSlots - 1, processor.playing.load() ? processor.playingSlotShown.load()
                                                                                  : processor.queuedSlot.load());
-    if (slot != processor.editSlot)
+    if (slot != processor.patterns().editSlot())
     {
-        processor.editSlot = slot;
+        processor.patterns().setEditSlot (slot);
         processor.sendChangeMessage();
     }
 }

@@ -1,6 +1,6 @@
 #include "editor/PanelActions.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "groove/FeelLibrary.h"
 #include "groove/GrooveGenerator.h"
 
@@ -10,8 +10,8 @@ namespace actions
 {
 namespace
 {
-int editSlot (const ZumbrelProcessor& processor) { return juce::jlimit (0, zb::numSlots - 1, processor.editSlot); }
-zb::Pattern editPattern (const ZumbrelProcessor& processor) { return processor.slots[(size_t) editSlot (processor)]; }
+int editSlot (const ZumbrelProcessor& processor) { return juce::jlimit (0, zb::numSlots - 1, processor.patterns().editSlot()); }
+zb::Pattern editPattern (const ZumbrelProcessor& processor) { return processor.patterns().slots()[(size_t) editSlot (processor)]; }
 bool validLane (int lane) { return lane >= 0 && lane < zb::numSounds; }
 } // namespace
 
@@ -22,21 +22,20 @@ unsigned drawSeed()
 
 void copyPattern (ZumbrelProcessor& processor)
 {
-    processor.clipboard = editPattern (processor);
-    processor.clipboardFull = true;
+    processor.patterns().copyToClipboard (editPattern (processor));
     processor.sendChangeMessage();
 }
 
 void pastePattern (ZumbrelProcessor& processor)
 {
-    if (processor.clipboardFull)
-        processor.setSlot (editSlot (processor), processor.clipboard, true);
+    if (processor.patterns().hasClipboard())
+        processor.setSlot (editSlot (processor), processor.patterns().clipboard(), true);
 }
 
 juce::String toggleChain (ZumbrelProcessor& processor)
 {
     const bool on = processor.chainOn.load();
-    if (! on && processor.chainLength < 1)
+    if (! on && processor.patterns().chainLength() < 1)
         return "THE CHAIN IS EMPTY: LIGHT WRITE AND PRESS PATTERN KEYS";
     processor.setChainOn (! on);
     return {};
@@ -90,7 +89,7 @@ juce::String grooveStatus (const ZumbrelProcessor& processor)
 
 juce::String generateGroove (ZumbrelProcessor& processor, unsigned seed)
 {
-    processor.seed = seed;
+    processor.patterns().setSeed (seed);
     const auto pattern = zb::generate (processor.getGeneratorSettings(), editPattern (processor), seed);
     processor.setSlot (editSlot (processor), pattern, true);
     processor.setParameterValue ("swing", swingFor (seed, pattern.feel));
@@ -135,7 +134,7 @@ void setExportBars (ZumbrelProcessor& processor, int itemId)
 juce::String missingSampleHint (const ZumbrelProcessor& processor, int sound)
 {
     const int s = zb::clampSound (sound);
-    if (processor.sampleTable[(size_t) s][(size_t) processor.currentType (s)] != nullptr)
+    if (processor.samples().table()[(size_t) s][(size_t) processor.currentType (s)] != nullptr)
         return {};
     return juce::String ("NO SAMPLE ON THE ") + zb::info (s).name + " YET: DROP ONE ON ITS STRIP";
 }

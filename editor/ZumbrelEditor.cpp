@@ -1,7 +1,7 @@
 #include "editor/ZumbrelEditor.h"
 
 #include "editor/PanelLayout.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 #include <cmath>
 

@@ -1,4 +1,5 @@
 #include "engine/ParameterRepair.h"
+#include "engine/StateKeys.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,28 +7,6 @@
 
 namespace zb
 {
-namespace
-{
-const juce::Identifier paramType ("PARAM");
-const juce::Identifier idProperty ("id");
-const juce::Identifier valueProperty ("value");
-} // namespace
-
-std::vector<ParameterSpec> parameterSpecsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters)
-{
-    std::vector<ParameterSpec> specs;
-    for (auto* parameter : parameters)
-    {
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-        {
-            const auto& range = ranged->getNormalisableRange();
-            specs.push_back ({ ranged->getParameterID(), range.start, range.end,
-                               ranged->convertFrom0to1 (ranged->getDefaultValue()) });
-        }
-    }
-    return specs;
-}
-
 bool readNumber (const juce::var& value, double& result)
 {
     if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
@@ -65,9 +44,9 @@ void repairParameters (juce::ValueTree& state, const std::vector<ParameterSpec>&
     std::unordered_map<juce::String, juce::ValueTree> firstById;
     for (const auto& child : state)
     {
-        if (! child.hasType (paramType) || ! child.hasProperty (idProperty))
+        if (! child.hasType (keys::param) || ! child.hasProperty (keys::id))
             continue;
-        firstById.emplace (child.getProperty (idProperty).toString(), child);
+        firstById.emplace (child.getProperty (keys::id).toString(), child);
     }
 
     for (const auto& spec : specs)
@@ -75,9 +54,9 @@ void repairParameters (juce::ValueTree& state, const std::vector<ParameterSpec>&
         const auto found = firstById.find (spec.id);
         if (found == firstById.end())
         {
-            juce::ValueTree child (paramType);
-            child.setProperty (idProperty, spec.id, nullptr);
-            child.setProperty (valueProperty, (double) spec.defaultValue, nullptr);
+            juce::ValueTree child (keys::param);
+            child.setProperty (keys::id, spec.id, nullptr);
+            child.setProperty (keys::value, (double) spec.defaultValue, nullptr);
             state.appendChild (child, nullptr);
             firstById.emplace (spec.id, child);
             continue;
@@ -86,10 +65,10 @@ void repairParameters (juce::ValueTree& state, const std::vector<ParameterSpec>&
         auto child = found->second;
         double value = spec.defaultValue;
         double stored = 0.0;
-        if (readNumber (child.getProperty (valueProperty), stored) && std::isfinite (stored))
+        if (readNumber (child.getProperty (keys::value), stored) && std::isfinite (stored))
             value = juce::jlimit ((double) spec.start, (double) spec.end, stored);
 
-        child.setProperty (valueProperty, value, nullptr);
+        child.setProperty (keys::value, value, nullptr);
     }
 }
 } // namespace zb

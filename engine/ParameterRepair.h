@@ -2,22 +2,15 @@
 
 #include <vector>
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "engine/ParameterTable.h"
 
 // Bringing the "PARAM" children of a loaded state tree in line with the parameters this build has:
 // a state saved by an older version, edited by hand or damaged must never leave a parameter at a
 // value from the previous state or outside its range.
 namespace zb
 {
-struct ParameterSpec
-{
-    juce::String id;
-    float start = 0.0f, end = 1.0f, defaultValue = 0.0f;  // in the parameter's own units
-};
-
-// The specs of a processor's ranged parameters, in parameter order; others are skipped.
-std::vector<ParameterSpec> parameterSpecsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters);
-
 // For each spec in order: the first "PARAM" child with that "id" gets its "value" written back as a
 // number clamped to start..end, or the default when the value is missing or not a finite number;
 // a parameter without a child gets a new "PARAM" child holding the default, appended.

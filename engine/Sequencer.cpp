@@ -1,7 +1,7 @@
 // The first half of a block on the audio thread: MIDI in, transport, pattern switching, and the
 // steps of the block turned into a list of triggers with sample offsets. No allocation, no locks.
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/Sequencer.h"
 #include "groove/FillPhrases.h"
 
 namespace
@@ -25,37 +25,46 @@ constexpr int fillNote = 76, breakNote = 77, firstPatternNote = 60, lastPatternN
 std::int64_t floorStep (double quarterNotes) noexcept { return (std::int64_t) std::floor (4.0 * quarterNotes); }
 } // namespace
 
+namespace zb
+{
+Sequencer::Sequencer (const ParameterHandles& parameterHandles, PlayRequests& playRequests, LiveView& liveView)
+    : parameters (parameterHandles), requests (playRequests), live (liveView)
+{
+}
+
+void Sequencer::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    triggerCount = 0;
+    noteOffCount = 0;
+    lastBlockEnd = -1.0;
+}
+
 //==============================================================================
-std::uint32_t ZumbrelProcessor::nextRandom() noexcept
+std::uint32_t Sequencer::nextRandom() noexcept
 {
     randomState = (randomState * 25214903917ull + 11ull) & ((1ull << 48) - 1ull);
     return (std::uint32_t) (randomState >> 16);
 }
 
-float ZumbrelProcessor::nextUniform() noexcept
+float Sequencer::nextUniform() noexcept
 {
     return std::min ((float) ((double) nextRandom() * (1.0 / 4294967296.0)), 0.9999999f);
 }
 
-int ZumbrelProcessor::nextPercent() noexcept
+int Sequencer::nextPercent() noexcept
 {
     return (int) (((std::uint64_t) nextRandom() * 100ull) >> 32);
 }
 
-float ZumbrelProcessor::voiceValue (int sound, zb::ids::VoiceParam p) const noexcept
-{
-    const auto* handle = voiceHandles[(size_t) zb::clampSound (sound)][(size_t) p];
-    return handle != nullptr ? handle->load (std::memory_order_relaxed) : 0.0f;
-}
-
-void ZumbrelProcessor::addTrigger (const Trigger& trigger) noexcept
+void Sequencer::addTrigger (const Trigger& trigger) noexcept
 {
     if (triggerCount < triggerCapacity)
         triggers[(size_t) triggerCount++] = trigger;
 }
 
 //==============================================================================
-void ZumbrelProcessor::readMidiInput (juce::MidiBuffer& midi)
+void Sequencer::readMidiInput (juce::MidiBuffer& midi)
 {
     for (const auto metadata : midi)
     {
@@ -78,8 +87,8 @@ void ZumbrelProcessor::readMidiInput (juce::MidiBuffer& midi)
         {
             midiSlot = note - firstPatternNote;
             midiSlotPending = true;
-            queuedSlot = midiSlot;
-            chainOn = false;
+            requests.queuedSlot = midiSlot;
+            requests.chainOn = false;
         }
         else if (soundForNote[(size_t) note] >= 0)
         {
@@ -89,55 +98,49 @@ void ZumbrelProcessor::readMidiInput (juce::MidiBuffer& midi)
     midi.clear();
 }
 
-void ZumbrelProcessor::takeAuditionRequest() noexcept
+void Sequencer::takeAuditionRequest() noexcept
 {
-    const int sound = auditionRequest.exchange (-1);
-    if (sound >= 0 && sound < zb::numSounds)
+    const int sound = requests.auditionRequest.exchange (-1);
+    if (sound >= 0 && sound < numSounds)
         addTrigger ({ 0, sound, 0.85f, 0.0f, 0.0f, false });
 }
 
-ZumbrelProcessor::BlockTiming ZumbrelProcessor::readTransport (int numSamples)
+Sequencer::BlockTiming Sequencer::readTransport (const Transport& transport, int numSamples) noexcept
 {
     BlockTiming timing;
     timing.numSamples = numSamples;
-
-    std::optional<juce::AudioPlayHead::PositionInfo> position;
-    if (auto* head = getPlayHead())
-        if (auto info = head->getPosition())
-            position = *info;
 
     double bpm = 0.0;
     bool hostPlaying = false;
     double hostPpq = 0.0;
 
-    if (position.has_value())
+    if (transport.hasPosition)
     {
-        bpm = position->getBpm().orFallback (0.0);
-        if (auto ppq = position->getPpqPosition())
+        bpm = transport.bpm;
+        if (transport.hasPpq)
         {
-            hostPpq = *ppq;
-            hostPlaying = position->getIsPlaying();
+            hostPpq = transport.ppq;
+            hostPlaying = transport.isPlaying;
         }
-        else if (position->getIsPlaying() && bpm > 0.0 && position->getTimeInSeconds().hasValue())
+        else if (transport.isPlaying && bpm > 0.0 && transport.hasTime)
         {
             // Some hosts report time but no musical position: derive the beats from time and tempo.
-            hostPpq = *position->getTimeInSeconds() * bpm / 60.0;
+            hostPpq = transport.timeInSeconds * bpm / 60.0;
             hostPlaying = true;
         }
         hostWasPlaying = hostPlaying;
         lastHostTempo = bpm;
     }
-    else if (wrapperType == wrapperType_LV2 && hostWasPlaying && lastBlockEnd >= 0.0)
+    else if (transport.carriesOnWithoutPosition && hostWasPlaying && lastBlockEnd >= 0.0)
     {
-        // The LV2 wrapper only passes a position in blocks in which the host sent one: carry on from
-        // where the last block ended at the last tempo until the host says otherwise.
+        // Carry on from where the last block ended at the last tempo until the host says otherwise.
         bpm = lastHostTempo;
         hostPlaying = true;
         hostPpq = lastBlockEnd;
     }
 
-    hostTempo = (float) juce::jmax (0.0, bpm);
-    timing.tempo = bpm > 0.0 ? bpm : (double) globalValue (zb::ids::tempo);
+    live.hostTempo = (float) juce::jmax (0.0, bpm);
+    timing.tempo = bpm > 0.0 ? bpm : (double) parameters.global (ids::tempo);
     timing.tempo = juce::jlimit (1.0, 1000.0, timing.tempo);
     timing.beatsPerSample = timing.tempo / 60.0 / sampleRate;
 
@@ -146,66 +149,67 @@ ZumbrelProcessor::BlockTiming ZumbrelProcessor::readTransport (int numSamples)
         timing.start = hostPpq;
         timing.playing = true;
     }
-    else if (standalonePlay.load())
+    else if (requests.standalonePlay.load())
     {
         timing.start = standaloneWasRunning ? standalonePosition : 0.0;
         standalonePosition = timing.start + numSamples * timing.beatsPerSample;
         timing.playing = true;
     }
-    standaloneWasRunning = ! hostPlaying && standalonePlay.load();
+    standaloneWasRunning = ! hostPlaying && requests.standalonePlay.load();
 
     timing.end = timing.start + numSamples * timing.beatsPerSample;
-    playing = timing.playing;
+    live.playing = timing.playing;
     return timing;
 }
 
-double ZumbrelProcessor::stepTime (std::int64_t s) const noexcept
+double Sequencer::stepTime (std::int64_t s) const noexcept
 {
-    const double w = globalValue (zb::ids::swing) / 100.0;
+    const double w = parameters.global (ids::swing) / 100.0;
     const double swingOffset = w < 0.5 ? 0.0 : (2.0 * std::min (w, 0.75) - 1.0) * 0.25;
     return (double) s / 4.0 + ((s & 1) != 0 ? swingOffset : 0.0);
 }
 
-void ZumbrelProcessor::stopSequencer() noexcept
+void Sequencer::stop() noexcept
 {
-    const int requested = juce::jlimit (0, zb::numSlots - 1, queuedSlot.load());
+    const int requested = juce::jlimit (0, numSlots - 1, requests.queuedSlot.load());
     lastBlockEnd = -1.0;
-    stepPosition = -1;
+    live.stepPosition = -1;
     playingSlot = requested;
-    playingSlotShown = requested;
+    live.playingSlotShown = requested;
     midiSlotPending = false;
     chainPosition = -1;
-    chainPositionShown = -1;
+    live.chainPositionShown = -1;
     breakLatch = false;
-    fillActive = false;
-    breakActive = false;
+    live.fillActive = false;
+    live.breakActive = false;
 }
 
-void ZumbrelProcessor::runSequencer (const BlockTiming& timing)
+void Sequencer::run (const BlockTiming& timing, const Playlist& playlist) noexcept
 {
     // The "pattern" parameter queues a pattern when it moves (automation or the host).
-    const int parameterSlot = juce::jlimit (0, zb::numSlots - 1, juce::roundToInt (globalValue (zb::ids::pattern)) - 1);
+    const int parameterSlot = juce::jlimit (0, numSlots - 1, juce::roundToInt (parameters.global (ids::pattern)) - 1);
     if (parameterSlot != lastPatternParameter)
     {
         lastPatternParameter = parameterSlot;
-        if (! chainOn.load())
-            queuedSlot = parameterSlot;
+        if (! requests.chainOn.load())
+            requests.queuedSlot = parameterSlot;
     }
-    if (chainRestart.exchange (false))
+    if (requests.chainRestart.exchange (false))
         chainPosition = -1;
 
-    const bool chainMode = chainOn.load() && audioChainLength >= 1;
-    if (chainMode && chainPosition >= audioChainLength)
-        chainPosition = audioChainLength - 1;
-    const int requested = juce::jlimit (0, zb::numSlots - 1, queuedSlot.load());
+    const int chainLength = playlist.chainLength;
+    const bool chainMode = requests.chainOn.load() && chainLength >= 1;
+    if (chainMode && chainPosition >= chainLength)
+        chainPosition = chainLength - 1;
+    const int requested = juce::jlimit (0, numSlots - 1, requests.queuedSlot.load());
 
     if (! timing.playing)
     {
-        stopSequencer();
+        stop();
         return;
     }
 
-    auto cycleOfPlaying = [this] { return audioPatterns[(size_t) juce::jlimit (0, zb::numSlots - 1, playingSlot)].cycleLength(); };
+    auto cycleOfPlaying = [this, &playlist] { return playlist.patterns[(size_t) juce::jlimit (0, numSlots - 1, playingSlot)].cycleLength(); };
 
     bool jump = true;
     double scanStart = timing.start;
@@ -214,7 +218,7 @@ void ZumbrelProcessor::runSequencer (const BlockTiming& timing)
         if (chainMode)
         {
             chainPosition = 0;
-            playingSlot = juce::jlimit (0, zb::numSlots - 1, audioChain[0]);
+            playingSlot = juce::jlimit (0, numSlots - 1, playlist.chain[0]);
         }
         else
         {
@@ -232,19 +236,19 @@ void ZumbrelProcessor::runSequencer (const BlockTiming& timing)
     lastBlockEnd = timing.end;
 
     if (jump)
-        patternStart = zb::floorDiv (floorStep (timing.start), cycleOfPlaying()) * cycleOfPlaying();
+        patternStart = floorDiv (floorStep (timing.start), cycleOfPlaying()) * cycleOfPlaying();
 
     auto scan = timing;
     scan.scanStart = scanStart;
 
-    const bool fill = fillHold.load() || globalValue (zb::ids::fill) > 0.5f || fillFromMidi;
-    const bool breakHeld = breakHold.load() || globalValue (zb::ids::breakHold) > 0.5f || breakFromMidi;
+    const bool fill = requests.fillHold.load() || parameters.global (ids::fill) > 0.5f || fillFromMidi;
+    const bool breakHeld = requests.breakHold.load() || parameters.global (ids::breakHold) > 0.5f || breakFromMidi;
     if (breakHeld)
         breakLatch = true;
 
     bool anySolo = false;
-    for (int v = 0; v < zb::numSounds; ++v)
-        anySolo = anySolo || voiceValue (v, zb::ids::solo) > 0.5f;
+    for (int v = 0; v < numSounds; ++v)
+        anySolo = anySolo || parameters.voice (v, ids::solo) > 0.5f;
 
     const auto firstStep = floorStep (scanStart) - 1;
     for (auto s = firstStep; s <= floorStep (timing.end); ++s)
@@ -256,7 +260,7 @@ void ZumbrelProcessor::runSequencer (const BlockTiming& timing)
         int newPattern = -1;
         if (midiSlotPending)
         {
-            if (zb::floorMod (s, 16) == 0)
+            if (floorMod (s, 16) == 0)
             {
                 midiSlotPending = false;
                 newPattern = midiSlot;
@@ -264,13 +268,13 @@ void ZumbrelProcessor::runSequencer (const BlockTiming& timing)
         }
         else
         {
-            const auto h = zb::floorMod (s - patternStart, cycleOfPlaying());
+            const auto h = floorMod (s - patternStart, cycleOfPlaying());
             if (chainMode)
             {
                 if (h == 0 && s > patternStart)
                 {
-                    chainPosition = chainPosition < 0 ? 0 : (chainPosition + 1) % audioChainLength;
-                    newPattern = juce::jlimit (0, zb::numSlots - 1, audioChain[(size_t) chainPosition]);
+                    chainPosition = chainPosition < 0 ? 0 : (chainPosition + 1) % chainLength;
+                    newPattern = juce::jlimit (0, numSlots - 1, playlist.chain[(size_t) chainPosition]);
                 }
             }
             else if (requested != playingSlot && h == 0)
@@ -284,34 +288,33 @@ void ZumbrelProcessor::runSequencer (const BlockTiming& timing)
             patternStart = s;
         }
 
-        if (zb::floorMod (s, 16) == 0 && breakLatch.load() && ! breakHeld)
+        if (floorMod (s, 16) == 0 && breakLatch && ! breakHeld)
             breakLatch = false;
 
-        playingSlotShown = playingSlot;
-        handleStep (s, false, scan, fill, anySolo);
+        live.playingSlotShown = playingSlot;
+        handleStep (s, false, scan, playlist.patterns[(size_t) juce::jlimit (0, numSlots - 1, playingSlot)], fill, anySolo);
     }
 
     for (auto s = firstStep; s <= floorStep (timing.end + 0.125); ++s)
-        handleStep (s, true, scan, fill, anySolo);
+        handleStep (s, true, scan, playlist.patterns[(size_t) juce::jlimit (0, numSlots - 1, playingSlot)], fill, anySolo);
 
-    fillActive = fill;
-    breakActive = breakLatch.load();
-    stepPosition = floorStep (timing.end - 1.0e-9) - patternStart;
-    chainPositionShown = chainMode ? chainPosition : -1;
+    live.fillActive = fill;
+    live.breakActive = breakLatch;
+    live.stepPosition = floorStep (timing.end - 1.0e-9) - patternStart;
+    live.chainPositionShown = chainMode ? chainPosition : -1;
 }
 
-void ZumbrelProcessor::handleStep (std::int64_t s, bool earlyPass, const BlockTiming& timing, bool fill, bool anySolo)
+void Sequencer::handleStep (std::int64_t s, bool earlyPass, const BlockTiming& timing, const Pattern& pattern, bool fill, bool anySolo) noexcept
 {
-    const auto& pattern = audioPatterns[(size_t) juce::jlimit (0, zb::numSlots - 1, playingSlot)];
     const double nominal = stepTime (s);
-    const float humanVelocity = globalValue (zb::ids::humanVel) / 100.0f;
-    const float humanTiming = globalValue (zb::ids::humanTime) / 100.0f;
-    const bool latched = breakLatch.load();
+    const float humanVelocity = parameters.global (ids::humanVel) / 100.0f;
+    const float humanTiming = parameters.global (ids::humanTime) / 100.0f;
+    const bool latched = breakLatch;
 
-    for (int i = 0; i < zb::numSounds; ++i)
+    for (int i = 0; i < numSounds; ++i)
     {
         const auto& lane = pattern.lanes[(size_t) i];
-        const auto position = zb::lanePosition (s, patternStart, lane.length);
+        const auto position = lanePosition (s, patternStart, lane.length);
         const auto& step = lane.steps[(size_t) position.step];
         int v = lane.velocity[(size_t) position.step];
         const double nudged = nominal + step.nudge / 100.0 * 0.25;
@@ -328,21 +331,21 @@ void ZumbrelProcessor::handleStep (std::int64_t s, bool earlyPass, const BlockTi
 
         if (v > 0)
         {
-            if (! zb::conditionAllows (step.condition, position.pass, fill))
+            if (! conditionAllows (step.condition, position.pass, fill))
                 v = 0;
             else if (step.chance < 100 && nextPercent() >= step.chance)
                 v = 0;
         }
 
-        const int f = (! earlyPass && fill) ? zb::fillVelocity (i, s, pattern.feel) : 0;
+        const int f = (! earlyPass && fill) ? fillVelocity (i, s, pattern.feel) : 0;
 
-        if ((v == 0 && f == 0) || voiceValue (i, zb::ids::mute) > 0.5f
-            || (anySolo && voiceValue (i, zb::ids::solo) <= 0.5f) || (i == zb::BD && latched))
+        if ((v == 0 && f == 0) || parameters.voice (i, ids::mute) > 0.5f
+            || (anySolo && parameters.voice (i, ids::solo) <= 0.5f) || (i == BD && latched))
             continue;
 
         const float velocityOffset = (2.0f * nextUniform() - 1.0f) * humanVelocity * 22.0f;
         int delay = 0;
-        if (i != zb::BD)
+        if (i != BD)
             delay = (int) (nextUniform() * humanTiming * 0.008f * (float) sampleRate);
 
         const float raw = (float) std::max (v, f) + velocityOffset;
@@ -359,7 +362,7 @@ void ZumbrelProcessor::handleStep (std::int64_t s, bool earlyPass, const BlockTi
 }
 
 //==============================================================================
-int ZumbrelProcessor::takeBlockTriggers (int numSamples) noexcept
+int Sequencer::takeBlockTriggers (int numSamples) noexcept
 {
     // Triggers past the block (late nudges, human delays) wait for the next block.
     int kept = 0, count = 0;
@@ -394,9 +397,9 @@ int ZumbrelProcessor::takeBlockTriggers (int numSamples) noexcept
     return count;
 }
 
-void ZumbrelProcessor::writeMidiNote (juce::MidiBuffer& midi, const Trigger& trigger, double tempo)
+void Sequencer::writeMidiNote (juce::MidiBuffer& midi, const Trigger& trigger, double tempo)
 {
-    const int note = zb::info (trigger.voice).midiNote;
+    const int note = info (trigger.voice).midiNote;
     const int offset = std::max (0, trigger.offset);
 
     for (int i = 0; i < noteOffCount; ++i)
@@ -417,7 +420,7 @@ void ZumbrelProcessor::writeMidiNote (juce::MidiBuffer& midi, const Trigger& tri
     }
 }
 
-void ZumbrelProcessor::flushNoteOffs (juce::MidiBuffer& midi, int numSamples, bool stillPlaying)
+void Sequencer::flushNoteOffs (juce::MidiBuffer& midi, int numSamples, bool stillPlaying)
 {
     for (int i = 0; i < noteOffCount;)
     {
@@ -432,3 +435,4 @@ void ZumbrelProcessor::flushNoteOffs (juce::MidiBuffer& midi, int numSamples, bo
         entry = noteOffs[(size_t) --noteOffCount];
     }
 }
+} // namespace zb

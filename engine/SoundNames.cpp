@@ -1,53 +1,50 @@
-// The names the sounds show: the user's own names per sound and TYPE slot, kept in the state tree,
-// and the automatic names made from the TYPE and the sample's file name.
-
-#include "engine/ZumbrelProcessor.h"
+#include "engine/SoundNames.h"
+#include "engine/ParameterTable.h"
+#include "engine/StateKeys.h"
 #include "sound/SoundNaming.h"
 
-namespace
+namespace zb
 {
-constexpr int maxCustomNameLength = 24;
+SoundNames::SoundNames (juce::ValueTree& stateTree, const SampleBank& sampleBank, const ParameterControl& parameterControl,
+                        std::function<void()> changed)
+    : state (stateTree), samples (sampleBank), parameters (parameterControl), onChange (std::move (changed))
+{
+}
 
 // The file name of the sample a sound plays now, or empty when it plays its circuit.
-juce::String playedSampleName (const ZumbrelProcessor& p, int voice, int type)
+juce::String SoundNames::playedSampleName (int voice, int type) const
 {
-    const auto& sample = p.sampleTable[(size_t) voice][(size_t) type];
-    const auto* source = p.parameters.getRawParameterValue (ZumbrelProcessor::voiceParameter (voice, "source"));
+    const auto& sample = samples.table()[(size_t) voice][(size_t) type];
+    const auto* source = parameters.rawValue (voiceParameterId (voice, "source"));
     if (sample == nullptr || source == nullptr || source->load() <= 0.5f)
         return {};
     return juce::File (sample->path).getFileName();
 }
-} // namespace
 
-juce::String ZumbrelProcessor::nameKey (int voice, int slot)
+juce::String SoundNames::getAutomaticName (int voice) const
 {
-    return "name_" + juce::String (zb::info (voice).prefix) + (slot == 1 || slot == 2 ? "_" + juce::String (slot) : juce::String());
-}
+    voice = clampSound (voice);
+    const int type = samples.currentType (voice);
 
-juce::String ZumbrelProcessor::getAutomaticName (int voice) const
-{
-    voice = zb::clampSound (voice);
-    const int type = currentType (voice);
-
-    const auto fileName = playedSampleName (*this, voice, type);
+    const auto fileName = playedSampleName (voice, type);
     if (fileName.isNotEmpty())
     {
-        const auto percussion = zb::percussionName (fileName);
+        const auto percussion = percussionName (fileName);
         if (! percussion.isEmpty())
             return percussion.name;
         // A sample whose name points elsewhere shows its own name.
-        if (zb::sampleSlotForName (fileName) != zb::SampleSlot { voice, type })
-            return zb::nameFromFile (fileName);
+        if (sampleSlotForName (fileName) != SampleSlot { voice, type })
+            return nameFromFile (fileName);
     }
-    return zb::typedName (voice, type).name;
+    return typedName (voice, type).name;
 }
 
-juce::String ZumbrelProcessor::getSoundName (int voice, bool shortForm) const
+juce::String SoundNames::getSoundName (int voice, bool shortForm) const
 {
-    voice = zb::clampSound (voice);
-    const int type = currentType (voice);
+    voice = clampSound (voice);
+    const int type = samples.currentType (voice);
 
-    const auto custom = parameters.state[nameKey (voice, type)].toString();
+    const auto custom = state[keys::nameKey (voice, type)].toString();
     const bool hasCustom = custom.trim().isNotEmpty();
     const auto shown = hasCustom ? custom.toUpperCase() : getAutomaticName (voice);
     if (! shortForm)
@@ -55,35 +52,35 @@ juce::String ZumbrelProcessor::getSoundName (int voice, bool shortForm) const
 
     if (! hasCustom)
     {
-        const auto fileName = playedSampleName (*this, voice, type);
+        const auto fileName = playedSampleName (voice, type);
         if (fileName.isNotEmpty())
         {
-            const auto percussion = zb::percussionName (fileName);
+            const auto percussion = percussionName (fileName);
             if (! percussion.isEmpty() && percussion.name == shown)
                 return percussion.code;
         }
-        const auto standard = zb::typedName (voice, type);
+        const auto standard = typedName (voice, type);
         if (standard.name == shown)
             return standard.code;
     }
-    return zb::abbreviateName (shown);
+    return abbreviateName (shown);
 }
 
-void ZumbrelProcessor::setCustomName (int voice, juce::String name)
+void SoundNames::setCustomName (int voice, juce::String name)
 {
-    if (voice < 0 || voice >= zb::numSounds)
+    if (voice < 0 || voice >= numSounds)
         return;
 
     name = name.trim().substring (0, maxCustomNameLength);
-    const auto key = nameKey (voice, currentType (voice));
+    const auto key = keys::nameKey (voice, samples.currentType (voice));
     if (name.isEmpty() || name.toUpperCase() == getAutomaticName (voice))
-        parameters.state.removeProperty (key, nullptr);
+        state.removeProperty (key, nullptr);
     else
-        parameters.state.setProperty (key, name, nullptr);
-    sendChangeMessage();
+        state.setProperty (key, name, nullptr);
+    onChange();
 }
 
-void ZumbrelProcessor::applyNames (const juce::XmlElement& kit)
+void SoundNames::applyNames (const juce::XmlElement& kit)
 {
     for (const auto* element : kit.getChildIterator())
     {
@@ -93,8 +90,9 @@ void ZumbrelProcessor::applyNames (const juce::XmlElement& kit)
         if (text.isEmpty())
             continue;
         const int slot = juce::jlimit (0, 2, element->getIntAttribute ("kind", 0));
-        for (int v = 0; v < zb::numSounds; ++v)
-            if (element->getStringAttribute ("voice") == zb::infos[(size_t) v].prefix)
-                parameters.state.setProperty (nameKey (v, slot), text.substring (0, maxCustomNameLength), nullptr);
+        for (int v = 0; v < numSounds; ++v)
+            if (element->getStringAttribute ("voice") == infos[(size_t) v].prefix)
+                state.setProperty (keys::nameKey (v, slot), text.substring (0, maxCustomNameLength), nullptr);
     }
 }
+} // namespace zb

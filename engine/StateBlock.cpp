@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_data_structures/juce_data_structures.h>
 
-#include "engine/SafeXmlReader.h"
+#include "engine/core/SafeXmlReader.h"
 
 namespace zb
 {

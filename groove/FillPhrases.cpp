@@ -1,6 +1,6 @@
 #include "groove/FillPhrases.h"
 
-#include "engine/PatternModel.h"
+#include "engine/core/PatternModel.h"
 
 namespace zb
 {

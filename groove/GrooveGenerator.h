@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PatternModel.h"
+#include "engine/core/PatternModel.h"
 #include "groove/FeelLibrary.h"
 #include "groove/GeneratorSettings.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PatternModel.h"
+#include "engine/core/PatternModel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

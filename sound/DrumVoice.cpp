@@ -2,7 +2,7 @@
 
 #include "sound/DecayRanges.h"
 #include "sound/FastMath.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/VoiceTypes.h"
 
 #include <algorithm>
 #include <climits>

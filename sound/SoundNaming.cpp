@@ -1,7 +1,7 @@
 #include "sound/SoundNaming.h"
 
-#include "engine/PatternModel.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/PatternModel.h"
+#include "engine/core/VoiceTypes.h"
 
 namespace zb
 {

@@ -1,6 +1,6 @@
 #include "storage/Favorites.h"
 
-#include "engine/SafeXmlReader.h"
+#include "engine/core/SafeXmlReader.h"
 #include "storage/AtomicFile.h"
 #include "storage/Folders.h"
 

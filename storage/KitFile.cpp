@@ -1,6 +1,6 @@
 #include "storage/KitFile.h"
 
-#include "engine/SafeXmlReader.h"
+#include "engine/core/SafeXmlReader.h"
 #include "storage/Folders.h"
 
 #include <charconv>

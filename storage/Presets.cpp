@@ -1,7 +1,7 @@
 #include "storage/Presets.h"
 
 #include "sound/SoundNaming.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/VoiceTypes.h"
 #include "storage/Folders.h"
 #include "storage/KitFile.h"
 #include "storage/SampleKits.h"

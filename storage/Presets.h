@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "engine/PatternModel.h"
+#include "engine/core/PatternModel.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "storage/Settings.h"
 #include "storage/AtomicFile.h"
 #include "storage/Folders.h"
-#include "engine/SafeXmlReader.h"
+#include "engine/core/SafeXmlReader.h"
 
 namespace zb
 {

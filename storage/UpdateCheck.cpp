@@ -1,6 +1,6 @@
 #include "storage/UpdateCheck.h"
 #include "storage/Settings.h"
-#include "engine/SafeXmlReader.h"
+#include "engine/core/SafeXmlReader.h"
 
 namespace zb::updates
 {
@@ -191,7 +191,10 @@ juce::String serverAddress()
 }
 
 //==============================================================================
-Checker::Checker() : juce::Thread ("Zumbrel update check") {}
+Checker::Checker (int connectionTimeoutMilliseconds)
+    : juce::Thread ("Zumbrel update check"), timeoutMs (connectionTimeoutMilliseconds)
+{
+}
 
 Checker::~Checker()
 {
@@ -236,7 +239,7 @@ void Checker::run()
     bool complete = false;
     {
         const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                 .withConnectionTimeoutMs (connectionTimeoutMs)
+                                 .withConnectionTimeoutMs (timeoutMs)
                                  .withExtraHeaders ("Accept: application/json")
                                  .withStatusCode (&status);
         auto stream = juce::URL (server.trimCharactersAtEnd ("/") + latestPath).createInputStream (options);

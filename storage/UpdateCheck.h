@@ -62,7 +62,8 @@ class Checker : public juce::Thread,
 public:
     using Callback = std::function<void (bool ok, const Release& release)>;
 
-    Checker();
+    // The connection timeout is the service's normal one; tests pass a short one.
+    explicit Checker (int connectionTimeoutMilliseconds = connectionTimeoutMs);
     ~Checker() override;
 
     // Message thread: adds the callback and starts a check unless one is already on its way; all
@@ -82,5 +83,6 @@ private:
     juce::String address;
 
     bool inFlight = false; // message thread: a check has been started and not yet delivered
+    const int timeoutMs;
 };
 } // namespace zb::updates

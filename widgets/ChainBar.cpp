@@ -1,6 +1,6 @@
 #include "widgets/ChainBar.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/Theme.h"
 
 namespace
@@ -43,14 +43,14 @@ int ChainBar::boxAt (juce::Point<float> p) noexcept
 
 int ChainBar::chainLength() const noexcept
 {
-    return juce::jlimit (0, zb::maxChainLength, processor.chainLength);
+    return juce::jlimit (0, zb::maxChainLength, processor.patterns().chainLength());
 }
 
 juce::String ChainBar::chainText() const
 {
     juce::String text;
     for (int i = 0; i < chainLength(); ++i)
-        text << processor.chain[(size_t) i] << ',';
+        text << processor.patterns().chain()[(size_t) i] << ',';
     return text;
 }
 
@@ -90,7 +90,7 @@ void ChainBar::mouseDown (const juce::MouseEvent& e)
     }
 
     dragIndex = i;
-    dragStartValue = processor.chain[(size_t) i];
+    dragStartValue = processor.patterns().chain()[(size_t) i];
 }
 
 void ChainBar::mouseDrag (const juce::MouseEvent& e)
@@ -101,10 +101,11 @@ void ChainBar::mouseDrag (const juce::MouseEvent& e)
     // 8 px upwards is the next pattern.
     const int rise = juce::roundToInt (e.mouseDownPosition.y - e.position.y);
     const int value = juce::jlimit (0, zb::numSlots - 1, dragStartValue + rise / pixelsPerSlot);
-    if (value != processor.chain[(size_t) dragIndex])
+    if (value != processor.patterns().chain()[(size_t) dragIndex])
     {
-        processor.chain[(size_t) dragIndex] = value;
-        processor.chainChanged();
+        auto chain = processor.patterns().chain();
+        chain[(size_t) dragIndex] = value;
+        processor.patterns().setChain (chain, processor.patterns().chainLength());
         refresh();
     }
 }
@@ -121,18 +122,19 @@ void ChainBar::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
 
     const int steps = (int) wheelAccumulator;
     wheelAccumulator -= (float) steps;
-    const int value = juce::jlimit (0, zb::numSlots - 1, processor.chain[(size_t) i] + steps);
-    if (value != processor.chain[(size_t) i])
+    const int value = juce::jlimit (0, zb::numSlots - 1, processor.patterns().chain()[(size_t) i] + steps);
+    if (value != processor.patterns().chain()[(size_t) i])
     {
-        processor.chain[(size_t) i] = value;
-        processor.chainChanged();
+        auto chain = processor.patterns().chain();
+        chain[(size_t) i] = value;
+        processor.patterns().setChain (chain, processor.patterns().chainLength());
         refresh();
     }
 }
 
 juce::PopupMenu ChainBar::createMenu (int i) const
 {
-    const int slot = processor.chain[(size_t) juce::jlimit (0, zb::maxChainLength - 1, i)];
+    const int slot = processor.patterns().chain()[(size_t) juce::jlimit (0, zb::maxChainLength - 1, i)];
     juce::PopupMenu menu;
     menu.addSectionHeader ("CHAIN STEP " + juce::String (i + 1) + "  -  PATTERN " + juce::String (slot + 1));
     menu.addItem (duplicateItem, "Duplicate", chainLength() < zb::maxChainLength);
@@ -156,7 +158,7 @@ void ChainBar::showMenu (int i)
 
 void ChainBar::handleMenuResult (int i, int result)
 {
-    auto& chain = processor.chain;
+    auto chain = processor.patterns().chain();
     const int length = chainLength();
 
     switch (result)
@@ -166,8 +168,7 @@ void ChainBar::handleMenuResult (int i, int result)
             {
                 for (int j = length; j > i; --j)
                     chain[(size_t) j] = chain[(size_t) (j - 1)];
-                processor.chainLength = length + 1;
-                processor.chainChanged();
+                processor.patterns().setChain (chain, length + 1);
             }
             break;
         case removeItem:
@@ -175,15 +176,13 @@ void ChainBar::handleMenuResult (int i, int result)
             {
                 for (int j = i; j < length - 1; ++j)
                     chain[(size_t) j] = chain[(size_t) (j + 1)];
-                processor.chainLength = length - 1;
-                processor.chainChanged();
+                processor.patterns().setChain (chain, length - 1);
             }
             break;
         case clearChainItem:
             if (length != 0)
             {
-                processor.chainLength = 0;
-                processor.chainChanged();
+                processor.patterns().setChain (chain, 0);
             }
             break;
         default:
@@ -204,7 +203,7 @@ void ChainBar::paint (juce::Graphics& g)
 
         if (i < length)
         {
-            const int slot = juce::jlimit (0, zb::numSlots - 1, processor.chain[(size_t) i]);
+            const int slot = juce::jlimit (0, zb::numSlots - 1, processor.patterns().chain()[(size_t) i]);
             const auto c = theme::keyColours[(size_t) (slot / 4)];
             const juce::Rectangle<float> numberArea (box.getX(), 1.0f, 26.0f, 22.0f);
             g.setFont (theme::font (10.5f));

@@ -1,6 +1,6 @@
 #include "widgets/LengthControl.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/Theme.h"
 
 namespace
@@ -17,14 +17,14 @@ LengthControl::LengthControl (ZumbrelProcessor& p, int laneIndex)
 
 int LengthControl::currentLength() const noexcept
 {
-    const auto& pattern = processor.slots[(size_t) juce::jlimit (0, zb::numSlots - 1, processor.editSlot)];
+    const auto& pattern = processor.patterns().slots()[(size_t) juce::jlimit (0, zb::numSlots - 1, processor.patterns().editSlot())];
     return juce::jlimit (1, zb::maxSteps, (int) pattern.lanes[(size_t) lane].length);
 }
 
 void LengthControl::setLength (int length)
 {
-    const int slot = juce::jlimit (0, zb::numSlots - 1, processor.editSlot);
-    auto pattern = processor.slots[(size_t) slot];
+    const int slot = juce::jlimit (0, zb::numSlots - 1, processor.patterns().editSlot());
+    auto pattern = processor.patterns().slots()[(size_t) slot];
     pattern.lanes[(size_t) lane].length = juce::jlimit (1, zb::maxSteps, length);
     processor.setSlot (slot, pattern, true);   // an unchanged pattern records nothing
 }

@@ -1,6 +1,6 @@
 #include "widgets/MidiDragChip.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "storage/AtomicFile.h"
 #include "widgets/Theme.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/PatternBar.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/Theme.h"
 
 namespace
@@ -101,15 +101,15 @@ void PatternBar::refresh()
 
 void PatternBar::refreshAt (juce::uint32 ms)
 {
-    const int newCurrent = juce::jlimit (0, zb::numSlots - 1, processor.editSlot);
+    const int newCurrent = juce::jlimit (0, zb::numSlots - 1, processor.patterns().editSlot());
     const int newPosition = processor.chainPositionShown.load();
-    const int newLength = juce::jlimit (0, zb::maxChainLength, processor.chainLength);
+    const int newLength = juce::jlimit (0, zb::maxChainLength, processor.patterns().chainLength());
 
     int newNext;
     if (newPosition < 0 || newLength < 1)
         newNext = juce::jlimit (0, zb::numSlots - 1, processor.queuedSlot.load());
     else
-        newNext = juce::jlimit (0, zb::numSlots - 1, processor.chain[(size_t) ((newPosition + 1) % newLength)]);
+        newNext = juce::jlimit (0, zb::numSlots - 1, processor.patterns().chain()[(size_t) ((newPosition + 1) % newLength)]);
 
     const bool newBlink = newNext != newCurrent && (ms / blinkPeriodMs) % 2 == 0;
 
@@ -147,11 +147,12 @@ void PatternBar::mouseDown (const juce::MouseEvent& e)
     if (writeMode)
     {
         // A full chain takes no more boxes; the key does not fall back to selecting.
-        if (processor.chainLength < zb::maxChainLength)
+        if (processor.patterns().chainLength() < zb::maxChainLength)
         {
-            processor.chain[(size_t) juce::jmax (0, processor.chainLength)] = k;
-            processor.chainLength = juce::jmax (0, processor.chainLength) + 1;
-            processor.chainChanged();
+            auto chain = processor.patterns().chain();
+            const int boxes = juce::jmax (0, processor.patterns().chainLength());
+            chain[(size_t) boxes] = k;
+            processor.patterns().setChain (chain, boxes + 1);
         }
     }
     else
@@ -173,7 +174,7 @@ juce::PopupMenu PatternBar::createMenu (int slot) const
 {
     slot = juce::jlimit (0, zb::numSlots - 1, slot);
     const bool hasNotes = processor.slotHasNotes (slot);
-    const bool full = processor.clipboardFull;
+    const bool full = processor.patterns().hasClipboard();
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("PATTERN " + juce::String (slot + 1));
@@ -205,13 +206,12 @@ void PatternBar::handleMenuResult (int slot, int result)
     switch (result)
     {
         case copyItem:
-            processor.clipboard = processor.slots[(size_t) slot];
-            processor.clipboardFull = true;
+            processor.patterns().copyToClipboard (processor.patterns().slots()[(size_t) slot]);
             processor.sendChangeMessage();
             break;
         case pasteItem:
-            if (processor.clipboardFull)
-                processor.setSlot (slot, processor.clipboard, true);
+            if (processor.patterns().hasClipboard())
+                processor.setSlot (slot, processor.patterns().clipboard(), true);
             break;
         case pasteVariationItem:
             processor.pasteToSlot (slot, true);

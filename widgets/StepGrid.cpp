@@ -1,6 +1,6 @@
 #include "widgets/StepGrid.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/Theme.h"
 
 namespace
@@ -169,12 +169,12 @@ int StepGrid::playStep (std::int64_t head, int length) noexcept
 
 int StepGrid::editSlot() const noexcept
 {
-    return juce::jlimit (0, zb::numSlots - 1, processor.editSlot);
+    return juce::jlimit (0, zb::numSlots - 1, processor.patterns().editSlot());
 }
 
 void StepGrid::paint (juce::Graphics& g)
 {
-    const auto& pattern = processor.slots[(size_t) editSlot()];
+    const auto& pattern = processor.patterns().slots()[(size_t) editSlot()];
     const auto origin = CrispImageCache::originOnGrid (*this);
 
     for (int r = 0; r < zb::numSounds; ++r)
@@ -258,7 +258,7 @@ void StepGrid::mouseDown (const juce::MouseEvent& e)
         onClick();
 
     const int slot = editSlot();
-    auto pattern = processor.slots[(size_t) slot];
+    auto pattern = processor.patterns().slots()[(size_t) slot];
     auto& lane = pattern.lanes[(size_t) r];
 
     if (e.mods.isAltDown())
@@ -306,7 +306,7 @@ void StepGrid::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const int slot = editSlot();
-    auto pattern = processor.slots[(size_t) slot];
+    auto pattern = processor.patterns().slots()[(size_t) slot];
     auto& lane = pattern.lanes[(size_t) dragLane];
 
     if (velocityDrag)

@@ -1,6 +1,6 @@
 #include "widgets/TempoDisplay.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/Theme.h"
 
 #include <cmath>

@@ -5,6 +5,12 @@
 
 namespace zb
 {
+void CrushEffect::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    reset();
+}
+
 void CrushEffect::reset() noexcept
 {
     phase = 1.0e9;
@@ -23,9 +29,11 @@ float CrushEffect::quantise (float x, float levels) noexcept
     return std::round (x * levels) / levels;
 }
 
-void CrushEffect::process (float* left, float* right, int numSamples, double sampleRate, float bits,
-                           float rateHz, float mixPercent) noexcept
+void CrushEffect::process (float* left, float* right, int numSamples) noexcept
 {
+    const float bits = bitsSetting;
+    const float rateHz = rateHzSetting;
+    const float mixPercent = mixPercentSetting;
     const double hold = std::max (sampleRate / std::max ((double) rateHz, 1.0), 1.0);
     const float levels = levelsForBits (bits);
     const float mix = mixPercent / 100.0f;

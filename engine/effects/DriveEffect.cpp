@@ -113,9 +113,11 @@ void DriveEffect::updateShelves (bool on, double tone) noexcept
     shelvesTone = tone;
 }
 
-void DriveEffect::process (float* left, float* right, int numSamples, bool on, float amountPercent,
-                           float tonePercent) noexcept
+void DriveEffect::process (float* left, float* right, int numSamples) noexcept
 {
+    const bool on = onSetting;
+    const float amountPercent = amountPercentSetting;
+    const float tonePercent = tonePercentSetting;
     if (preparedBlockSize <= 0 || numSamples <= 0 || left == nullptr || right == nullptr)
         return;
 

@@ -27,8 +27,11 @@ public:
     // stage is neutral (no gain, no saturation, flat shelves). Any numSamples is fine: the work is
     // done in chunks of the prepared size, so a longer block than announced never allocates.
     // Does nothing before prepare.
-    void process (float* left, float* right, int numSamples, bool on, float amountPercent,
-                  float tonePercent) noexcept;
+    void setOn (bool isOn) noexcept { onSetting = isOn; }
+    void setAmount (float percent) noexcept { amountPercentSetting = percent; }
+    void setTone (float percent) noexcept { tonePercentSetting = percent; }
+
+    void process (float* left, float* right, int numSamples) noexcept;
 
     // Transposed direct form II biquad with coefficients normalised by a0.
     struct Biquad
@@ -58,6 +61,8 @@ private:
     void processChannel (float* data, size_t numSamples, int channel, float inputGain, float outputGain) noexcept;
 
     juce::dsp::Oversampling<float> oversampler;
+    bool onSetting = true;
+    float amountPercentSetting = 35.0f, tonePercentSetting = 50.0f;
     double oversampledRate = 88200.0;
     int preparedBlockSize = 0;
     int latency = 0;

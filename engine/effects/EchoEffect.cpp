@@ -63,9 +63,12 @@ double EchoEffect::targetDelay (int timeIndex, double tempo) const noexcept
     return delay < 8.0 ? 8.0 : delay;
 }
 
-void EchoEffect::process (const float* send, float* destLeft, float* destRight, int numSamples, int timeIndex,
-                          float feedbackPercent, float amountPercent, double tempo) noexcept
+void EchoEffect::process (const float* send, float* destLeft, float* destRight, int numSamples) noexcept
 {
+    const int timeIndex = timeIndexSetting;
+    const float feedbackPercent = feedbackPercentSetting;
+    const float amountPercent = amountPercentSetting;
+    const double tempo = tempoSetting;
     const int length = getLineLength();
     if (length < 16 || numSamples <= 0)
         return;

@@ -21,8 +21,12 @@ public:
     // Reads numSamples of the mono send (null means silence) and adds the stereo return into
     // destLeft / destRight. timeIndex 0..6 (clamped), feedbackPercent 0..95, amountPercent 0..100,
     // tempo in beats per minute (floored at 30). Does nothing before prepare.
-    void process (const float* send, float* destLeft, float* destRight, int numSamples, int timeIndex,
-                  float feedbackPercent, float amountPercent, double tempo) noexcept;
+    void setTime (int index) noexcept { timeIndexSetting = index; }
+    void setFeedback (float percent) noexcept { feedbackPercentSetting = percent; }
+    void setAmount (float percent) noexcept { amountPercentSetting = percent; }
+    void setTempo (double bpm) noexcept { tempoSetting = bpm; }
+
+    void process (const float* send, float* destLeft, float* destRight, int numSamples) noexcept;
 
     // The delay the echo heads for at this tempo and time, in samples.
     double targetDelay (int timeIndex, double tempo) const noexcept;
@@ -32,6 +36,9 @@ public:
 
 private:
     double sampleRate = 44100.0;
+    int timeIndexSetting = 3;
+    float feedbackPercentSetting = 38.0f, amountPercentSetting = 70.0f;
+    double tempoSetting = 120.0;
     double smoothedDelay = -1.0;
     double wobblePhase = 0.0;
     std::vector<float> lineLeft, lineRight;

@@ -30,9 +30,11 @@ void PumpEffect::reset() noexcept
     gain = 1.0f;
 }
 
-float PumpEffect::process (float* curveOut, int numSamples, const int* kickOffsets, int numKicks,
-                           float amountPercent, int timeIndex, double tempo) noexcept
+float PumpEffect::process (float* curveOut, int numSamples, const int* kickOffsets, int numKicks) noexcept
 {
+    const float amountPercent = amountPercentSetting;
+    const int timeIndex = timeIndexSetting;
+    const double tempo = tempoSetting;
     if (kickOffsets == nullptr)
         numKicks = 0;
 

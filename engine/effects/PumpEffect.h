@@ -24,14 +24,20 @@ public:
     // numSamples are ignored. amountPercent 0..100, timeIndex 0..3 (clamped), tempo in beats per
     // minute (the host's when it gives one, floored at 30). Returns the smallest gain of the block,
     // so the depth to show is 1 − the result.
-    float process (float* curveOut, int numSamples, const int* kickOffsets, int numKicks,
-                   float amountPercent, int timeIndex, double tempo) noexcept;
+    void setAmount (float percent) noexcept { amountPercentSetting = percent; }
+    void setTime (int index) noexcept { timeIndexSetting = index; }
+    void setTempo (double bpm) noexcept { tempoSetting = bpm; }
+
+    float process (float* curveOut, int numSamples, const int* kickOffsets, int numKicks) noexcept;
 
     float getGain() const noexcept { return gain; }
     double getSamplesSinceKick() const noexcept { return samplesSinceKick; }
 
 private:
     double sampleRate = 44100.0;
+    float amountPercentSetting = 50.0f;
+    int timeIndexSetting = 2;
+    double tempoSetting = 120.0;
     double samplesSinceKick = 1.0e9;
     float gain = 1.0f;
 };

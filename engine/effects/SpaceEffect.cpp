@@ -42,9 +42,12 @@ void SpaceEffect::reset() noexcept
     highPassPreviousIn = 0.0f;
 }
 
-void SpaceEffect::process (const float* send, float* destLeft, float* destRight, int numSamples,
-                           float amountPercent, float sizePercent, float tonePercent, bool breakLatched) noexcept
+void SpaceEffect::process (const float* send, float* destLeft, float* destRight, int numSamples) noexcept
 {
+    const float amountPercent = amountPercentSetting;
+    const float sizePercent = sizePercentSetting;
+    const float tonePercent = tonePercentSetting;
+    const bool breakLatched = breakLatchedSetting;
     const int chunkSize = reverbInput.getNumSamples();
     if (preDelayLine.empty() || numSamples <= 0 || chunkSize <= 0)
         return;

@@ -22,8 +22,13 @@ public:
     // Reads numSamples of the mono send (null means silence) and adds the stereo return into
     // destLeft / destRight. Percent values 0..100. Longer blocks than prepared are processed in
     // chunks. Does nothing before prepare.
-    void process (const float* send, float* destLeft, float* destRight, int numSamples, float amountPercent,
-                  float sizePercent, float tonePercent, bool breakLatched) noexcept;
+    void setAmount (float percent) noexcept { amountPercentSetting = percent; }
+    void setSize (float percent) noexcept { sizePercentSetting = percent; }
+    void setTone (float percent) noexcept { tonePercentSetting = percent; }
+    // While a break is latched the plate opens: at least 60 % wet and 65 % size.
+    void setBreakLatched (bool latched) noexcept { breakLatchedSetting = latched; }
+
+    void process (const float* send, float* destLeft, float* destRight, int numSamples) noexcept;
 
     // The plate settings for size and tone as fractions 0..1: fully wet, full width.
     static juce::Reverb::Parameters parametersFor (float size, float tone) noexcept;
@@ -35,6 +40,8 @@ private:
     void processChunk (const float* send, float* destLeft, float* destRight, int numSamples, float wetGain) noexcept;
 
     double sampleRate = 44100.0;
+    float amountPercentSetting = 60.0f, sizePercentSetting = 45.0f, tonePercentSetting = 55.0f;
+    bool breakLatchedSetting = false;
     juce::Reverb reverb;
     juce::AudioBuffer<float> reverbInput;
     std::vector<float> preDelayLine;

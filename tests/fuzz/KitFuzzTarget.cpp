@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "storage/Favorites.h"
 #include "storage/Folders.h"
 #include "storage/Presets.h"
@@ -144,7 +144,7 @@ void fuzzKitFolderFile (const std::uint8_t* data, std::size_t size)
 
     // The folder's own sample loads whatever its kit file holds.
     check (p.loadSampleKit (s.kitFolder) == 1);
-    check (p.sampleTable[zb::BD][0] != nullptr);
+    check (p.samples().table()[zb::BD][0] != nullptr);
     checkParametersInRange (p);
 
     const zb::PresetEntry entry { "kit:Kit", "Kit", "SAMPLE KITS", s.kitFolder, "MY KITS" };

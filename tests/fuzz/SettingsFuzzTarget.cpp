@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/SafeXmlReader.h"
+#include "engine/core/SafeXmlReader.h"
 #include "storage/Settings.h"
 #include "storage/UpdateCheck.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/ParameterRepair.h"
-#include "engine/PatternText.h"
-#include "engine/SafeXmlReader.h"
+#include "engine/core/PatternText.h"
+#include "engine/core/SafeXmlReader.h"
 #include "engine/StateBlock.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 #include <juce_events/juce_events.h>
 
@@ -128,11 +128,11 @@ void loadIntoProcessor (const std::uint8_t* data, std::size_t size)
     auto& p = processor();
     p.setStateInformation (data, (int) size);
 
-    check (p.editSlot >= 0 && p.editSlot < zb::numSlots);
+    check (p.patterns().editSlot() >= 0 && p.patterns().editSlot() < zb::numSlots);
     check (p.queuedSlot.load() >= 0 && p.queuedSlot.load() < zb::numSlots);
-    check (p.chainLength >= 0 && p.chainLength <= zb::maxChainLength);
-    for (int i = 0; i < p.chainLength; ++i)
-        check (p.chain[(size_t) i] >= 0 && p.chain[(size_t) i] < zb::numSlots);
+    check (p.patterns().chainLength() >= 0 && p.patterns().chainLength() <= zb::maxChainLength);
+    for (int i = 0; i < p.patterns().chainLength(); ++i)
+        check (p.patterns().chain()[(size_t) i] >= 0 && p.patterns().chain()[(size_t) i] < zb::numSlots);
     for (auto* parameter : p.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "AllocationCounter.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 #include <atomic>
 #include <thread>
@@ -72,9 +72,7 @@ void setEverythingOn (ZumbrelProcessor& p)
     {
         p.setParameterValue (ZumbrelProcessor::voiceParameter (v, "out"), 1.0f);
     }
-    p.chain = { 0, 1, 2, 1 };
-    p.chainLength = 4;
-    p.chainChanged();
+    p.patterns().setChain ({ 0, 1, 2, 1 }, 4);
     p.setChainOn (true);
 }
 

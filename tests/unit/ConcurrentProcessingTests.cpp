@@ -3,7 +3,7 @@
 // normal build it checks that the editing reached the audio side and the playing went on.
 
 #include <gtest/gtest.h>
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 #include <atomic>
 #include <thread>
@@ -67,9 +67,7 @@ TEST (ConcurrentProcessing, EditsWhileTheAudioThreadPlays)
         processor.auditionRequest = edit % zb::numSounds;
         if (edit % 7 == 0)
         {
-            processor.chain = { 0, 1, 2, 3 };
-            processor.chainLength = 4;
-            processor.chainChanged();
+            processor.patterns().setChain ({ 0, 1, 2, 3 }, 4);
             processor.setChainOn (edit % 14 == 0);
         }
         if (edit % 3 == 0)

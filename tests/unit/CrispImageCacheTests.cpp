@@ -29,7 +29,7 @@ int largestDifference (const juce::Image& a, const juce::Image& b)
 }
 } // namespace
 
-TEST (CrispImageCache, blitLooksLikeTheDirectPaintAtEveryScale)
+TEST (CrispImageCache, BlitLooksLikeTheDirectPaintAtEveryScale)
 {
     const juce::Colour ground (0xff8090a0);
     for (const float scale : { 1.0f, 1.5f, 0.8f, 2.0f })
@@ -52,7 +52,7 @@ TEST (CrispImageCache, blitLooksLikeTheDirectPaintAtEveryScale)
     }
 }
 
-TEST (CrispImageCache, staysWithinItsSizeAndStartsOverWhenTheScaleChanges)
+TEST (CrispImageCache, StaysWithinItsSizeAndStartsOverWhenTheScaleChanges)
 {
     CrispImageCache cache (2);
     int paints = 0;

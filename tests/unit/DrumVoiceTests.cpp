@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/PatternModel.h"
+#include "engine/core/PatternModel.h"
 #include "sound/DecayRanges.h"
 #include "sound/DrumVoice.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/VoiceTypes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "SyntheticMouse.h"
 
 #include "editor/ZumbrelEditor.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ struct EditorFixture
 };
 } // namespace
 
-TEST (Editor, opensAtTheKeptScaleWithinItsLimits)
+TEST (Editor, OpensAtTheKeptScaleWithinItsLimits)
 {
     const struct
     {
@@ -119,7 +119,7 @@ TEST (Editor, opensAtTheKeptScaleWithinItsLimits)
     }
 }
 
-TEST (Editor, cornerResizerKeepsTheAspectAndTheNextEditorOpensAtTheNewSize)
+TEST (Editor, CornerResizerKeepsTheAspectAndTheNextEditorOpensAtTheNewSize)
 {
     EditorFixture f;
     auto& corner = f.editor->getResizer();
@@ -141,7 +141,7 @@ TEST (Editor, cornerResizerKeepsTheAspectAndTheNextEditorOpensAtTheNewSize)
     EXPECT_EQ (f.editor->getWidth(), 2100);
 }
 
-TEST (Editor, processorMakesTheMachinesOwnEditor)
+TEST (Editor, ProcessorMakesTheMachinesOwnEditor)
 {
     ZumbrelProcessor processor;
     EXPECT_TRUE (processor.hasEditor());
@@ -150,7 +150,7 @@ TEST (Editor, processorMakesTheMachinesOwnEditor)
 }
 
 // Every child sits at its design bounds, and at a display scale the whole machine is drawn scaled.
-TEST (Editor, wholeMachineAtScalesOneAndPointEight)
+TEST (Editor, WholeMachineAtScalesOneAndPointEight)
 {
     for (const bool standalone : { false, true })
         for (const double scale : { 1.0, 0.8 })

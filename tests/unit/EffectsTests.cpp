@@ -69,7 +69,10 @@ std::vector<float> driveLeft (zb::DriveEffect& drive, std::vector<float> signal,
     for (int start = 0; start < (int) signal.size(); start += blockSize)
     {
         const int n = std::min (blockSize, (int) signal.size() - start);
-        drive.process (signal.data() + start, right.data() + start, n, on, amount, tone);
+        drive.setOn (on);
+        drive.setAmount (amount);
+        drive.setTone (tone);
+        drive.process (signal.data() + start, right.data() + start, n);
     }
     return signal;
 }
@@ -85,8 +88,11 @@ EchoOut runEcho (zb::EchoEffect& echo, const std::vector<float>& send, int timeI
     for (int start = 0; start < (int) send.size(); start += 512)
     {
         const int n = std::min (512, (int) send.size() - start);
-        echo.process (send.data() + start, out.left.data() + start, out.right.data() + start, n, timeIndex,
-                      feedback, 100.0f, tempo);
+        echo.setTime (timeIndex);
+        echo.setFeedback (feedback);
+        echo.setAmount (100.0f);
+        echo.setTempo (tempo);
+        echo.process (send.data() + start, out.left.data() + start, out.right.data() + start, n);
     }
     return out;
 }
@@ -98,8 +104,11 @@ EchoOut runSpace (zb::SpaceEffect& space, const std::vector<float>& send, int bl
     for (int start = 0; start < (int) send.size(); start += blockSize)
     {
         const int n = std::min (blockSize, (int) send.size() - start);
-        space.process (send.data() + start, out.left.data() + start, out.right.data() + start, n, amount, size,
-                       tone, breakLatched);
+        space.setAmount (amount);
+        space.setSize (size);
+        space.setTone (tone);
+        space.setBreakLatched (breakLatched);
+        space.process (send.data() + start, out.left.data() + start, out.right.data() + start, n);
     }
     return out;
 }
@@ -129,7 +138,10 @@ TEST (Pump, KickOnEveryCycleDipsFastAndRecoversByTheNextKick)
             for (int beat = 1; beat <= 4; ++beat)
                 if (beat * cycle >= start && beat * cycle < start + n)
                     kicks[numKicks++] = beat * cycle - start;
-            smallest = std::min (smallest, pump.process (curve.data() + start, n, kicks, numKicks, 100.0f, timeIndex, 120.0));
+            pump.setAmount (100.0f);
+            pump.setTime (timeIndex);
+            pump.setTempo (120.0);
+            smallest = std::min (smallest, pump.process (curve.data() + start, n, kicks, numKicks));
         }
 
         EXPECT_EQ (curve[(size_t) cycle - 1], 1.0f); // idle until the first kick
@@ -154,11 +166,14 @@ TEST (Pump, SwitchingOffReturnsToUnityGain)
     pump.prepare (rate);
     std::vector<float> curve (512);
     const int kicks[] = { 400, 5, 9999 }; // any order; past-the-end offsets belong to no sample here
-    pump.process (curve.data(), 512, kicks, 3, 80.0f, 2, 120.0);
+    pump.setAmount (80.0f);
+    pump.setTime (2);
+    pump.setTempo (120.0);
+    pump.process (curve.data(), 512, kicks, 3);
     EXPECT_LT (curve[100], 0.5f);
 
     pump.setOff();
-    EXPECT_EQ (pump.process (curve.data(), 512, nullptr, 0, 80.0f, 2, 120.0), 1.0f);
+    EXPECT_EQ (pump.process (curve.data(), 512, nullptr, 0), 1.0f);
     EXPECT_TRUE (std::all_of (curve.begin(), curve.end(), [] (float g) { return g == 1.0f; }));
 }
 
@@ -291,7 +306,10 @@ TEST (Crush, QuantisesToARealPowerOfTwoStepsPerUnit)
             left[(size_t) i] = right[(size_t) i] = -1.0f + i / 2000.0f;
         const auto in = left;
         zb::CrushEffect crush;
-        crush.process (left.data(), right.data(), 4001, rate, c.bits, (float) rate, 100.0f);
+        crush.prepare (rate);
+        crush.setBits (c.bits);
+        crush.setRate ((float) rate);
+        crush.process (left.data(), right.data(), 4001);
 
         std::set<float> distinct (left.begin(), left.end());
         for (int i = 0; i <= 4000; ++i)
@@ -312,8 +330,11 @@ TEST (Crush, QuantisesToARealPowerOfTwoStepsPerUnit)
 TEST (Crush, HoldsEachValueForTheRatePeriodAndTakesTheFirstSampleAfterReset)
 {
     zb::CrushEffect crush;
+    crush.prepare (rate);
     std::vector<float> left (64, 0.7f), right (64, 0.7f);
-    crush.process (left.data(), right.data(), 64, rate, 12.0f, 3000.0f, 100.0f); // holds 0.7 for 16 samples
+    crush.setBits (12.0f);
+    crush.setRate (3000.0f);
+    crush.process (left.data(), right.data(), 64); // holds 0.7 for 16 samples
 
     crush.reset();
     std::vector<float> ramp (300);
@@ -321,7 +342,9 @@ TEST (Crush, HoldsEachValueForTheRatePeriodAndTakesTheFirstSampleAfterReset)
         ramp[(size_t) i] = 0.1f + 0.001f * i;
     left = ramp;
     right = ramp;
-    crush.process (left.data(), right.data(), 300, rate, 16.0f, 16000.0f, 100.0f);
+    crush.setBits (16.0f);
+    crush.setRate (16000.0f);
+    crush.process (left.data(), right.data(), 300);
 
     EXPECT_EQ (left[0], zb::CrushEffect::quantise (ramp[0], 32768.0f));
     // After the first sample a new value is taken every third sample.
@@ -333,9 +356,13 @@ TEST (Crush, HoldsEachValueForTheRatePeriodAndTakesTheFirstSampleAfterReset)
 TEST (Crush, MixZeroLeavesTheSignalUnchanged)
 {
     zb::CrushEffect crush;
+    crush.prepare (rate);
     auto left = sine (1000, 300.0, 0.9f), right = sine (1000, 700.0, 0.9f);
     const auto inLeft = left, inRight = right;
-    crush.process (left.data(), right.data(), 1000, rate, 4.0f, 3000.0f, 0.0f);
+    crush.setBits (4.0f);
+    crush.setRate (3000.0f);
+    crush.setMix (0.0f);
+    crush.process (left.data(), right.data(), 1000);
     EXPECT_EQ (left, inLeft);
     EXPECT_EQ (right, inRight);
 }
@@ -522,6 +549,24 @@ TEST (Effects, StayFiniteAndBoundedWithExtremeSettings)
         drive.prepare (rate, 512);
         echo.prepare (rate);
         space.prepare (rate, 512);
+        crush.prepare (rate);
+
+        // Every setting at once, as the mixer sets them before each block.
+        pump.setAmount (c.amount);
+        pump.setTime (c.pumpTime);
+        pump.setTempo (c.tempo);
+        drive.setAmount (c.amount);
+        drive.setTone (c.tone);
+        crush.setBits (c.bits);
+        crush.setRate (c.rate);
+        echo.setTime (c.echoTime);
+        echo.setFeedback (c.feedback);
+        echo.setAmount (100.0f);
+        echo.setTempo (c.tempo);
+        space.setAmount (100.0f);
+        space.setSize (100.0f);
+        space.setTone (c.tone);
+        space.setBreakLatched (true);
 
         std::vector<float> left (1024), right (1024), send (1024), curve (1024);
         float largest = 0.0f;
@@ -535,11 +580,11 @@ TEST (Effects, StayFiniteAndBoundedWithExtremeSettings)
                 send[i] = block < 250 ? noise (random) : 0.0f;
             }
             const int kicks[] = { 0, 700 };
-            pump.process (curve.data(), 1024, kicks, 2, c.amount, c.pumpTime, c.tempo);
-            drive.process (left.data(), right.data(), 1024, true, c.amount, c.tone);
-            crush.process (left.data(), right.data(), 1024, rate, c.bits, c.rate, 100.0f);
-            echo.process (send.data(), left.data(), right.data(), 1024, c.echoTime, c.feedback, 100.0f, c.tempo);
-            space.process (send.data(), left.data(), right.data(), 1024, 100.0f, 100.0f, c.tone, true);
+            pump.process (curve.data(), 1024, kicks, 2);
+            drive.process (left.data(), right.data(), 1024);
+            crush.process (left.data(), right.data(), 1024);
+            echo.process (send.data(), left.data(), right.data(), 1024);
+            space.process (send.data(), left.data(), right.data(), 1024);
             for (size_t i = 0; i < left.size(); ++i)
             {
                 allFinite = allFinite && std::isfinite (left[i]) && std::isfinite (right[i]) && std::isfinite (curve[i]);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "TestFolders.h"
 
 #include <cstdlib>
@@ -46,10 +46,9 @@ struct Exporting
 
     void setSong (std::vector<int> boxes)
     {
-        for (size_t i = 0; i < boxes.size(); ++i)
-            p.chain[i] = boxes[i];
-        p.chainLength = (int) boxes.size();
-        p.chainChanged();
+        zb::PatternStore::ChainEntries chain {};
+        std::copy (boxes.begin(), boxes.end(), chain.begin());
+        p.patterns().setChain (chain, (int) boxes.size());
         p.setChainOn (true);
     }
 

@@ -3,7 +3,7 @@
 // random while the busiest patterns play, and every sample of all 24 outputs is checked.
 
 #include <gtest/gtest.h>
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 #include <cmath>
 #include <random>

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST (GenerateButton, aDarkKeyWithAYellowDieAndItsName)
+TEST (GenerateButton, ADarkKeyWithAYellowDieAndItsName)
 {
     GenerateButton button;
     button.setSize (90, 84);

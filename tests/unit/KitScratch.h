@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "storage/Folders.h"
 
 // Every storage folder pointed at a scratch place of its own for the length of a test, with helpers
@@ -68,7 +68,7 @@ protected:
 
     static juce::String samplePath (const ZumbrelProcessor& p, int voice, int slot)
     {
-        const auto& sample = p.sampleTable[(size_t) voice][(size_t) slot];
+        const auto& sample = p.samples().table()[(size_t) voice][(size_t) slot];
         return sample != nullptr ? sample->path : juce::String();
     }
 

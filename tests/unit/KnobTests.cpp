@@ -2,7 +2,7 @@
 
 #include "WidgetTesting.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/Knob.h"
 #include "widgets/ZumbrelLookAndFeel.h"
 
@@ -53,7 +53,7 @@ juce::Colour labelInk (const juce::Image& image, juce::Colour ground)
 }
 } // namespace
 
-TEST_F (KnobTest, sliderIsARotaryDragOverTheKnobAboveItsLabel)
+TEST_F (KnobTest, SliderIsARotaryDragOverTheKnobAboveItsLabel)
 {
     auto knob = makeKnob ("swing", "SWING");
     auto& slider = knob->getSlider();
@@ -78,7 +78,7 @@ TEST_F (KnobTest, sliderIsARotaryDragOverTheKnobAboveItsLabel)
     EXPECT_FALSE (knob->showsValue());
 }
 
-TEST_F (KnobTest, showsItsLabelAtRestAndTheParametersTextWhileHovered)
+TEST_F (KnobTest, ShowsItsLabelAtRestAndTheParametersTextWhileHovered)
 {
     auto knob = makeKnob ("swing", "SWING");
     knob->setOnDark (true);
@@ -103,7 +103,7 @@ TEST_F (KnobTest, showsItsLabelAtRestAndTheParametersTextWhileHovered)
     EXPECT_TRUE (pictures::coloursNear (labelInk (hovered, ground), juce::Colour (0xffffd21a), 16));
 }
 
-TEST_F (KnobTest, doubleClickReturnsTheParameterToItsDefault)
+TEST_F (KnobTest, DoubleClickReturnsTheParameterToItsDefault)
 {
     struct Case { const char* id; double turnedTo; float expectedDefault; };
     const Case cases[] = { { "swing", 70.0, 56.0f }, { "master_output", -12.0, 0.0f }, { "bd_tune", 7.5, 0.0f },
@@ -122,7 +122,7 @@ TEST_F (KnobTest, doubleClickReturnsTheParameterToItsDefault)
     }
 }
 
-TEST_F (KnobTest, attachToMovesTheBindingAndAnUnknownIdLeavesTheKnobUnboundButPainted)
+TEST_F (KnobTest, AttachToMovesTheBindingAndAnUnknownIdLeavesTheKnobUnboundButPainted)
 {
     auto knob = makeKnob ("swing", "SWING");
     knob->attachTo (processor.parameters, "bd_decay");
@@ -152,7 +152,7 @@ TEST_F (KnobTest, attachToMovesTheBindingAndAnUnknownIdLeavesTheKnobUnboundButPa
 }
 
 // Pictures of the knob's looks for a person to check; the arcs are the look-and-feel's own tests.
-TEST_F (KnobTest, picturesOfUnipolarAndBipolarOnLightAndDark)
+TEST_F (KnobTest, PicturesOfUnipolarAndBipolarOnLightAndDark)
 {
     struct Look { const char* name; const char* id; bool bipolar; bool dark; double value; };
     const Look looks[] = { { "knob-light-unipolar", "bd_reso", false, false, 70.0 },

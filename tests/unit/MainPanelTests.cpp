@@ -8,7 +8,7 @@
 
 #include "editor/MainPanel.h"
 #include "editor/PanelActions.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ int inkPixelsIn (const juce::Image& image, juce::Rectangle<int> area)
 }
 } // namespace
 
-TEST (MainPanel, faceplateNumbersTheStepsWithTheBeatsBright)
+TEST (MainPanel, FaceplateNumbersTheStepsWithTheBeatsBright)
 {
     PanelFixture f;
     auto& panel = f.make();
@@ -91,7 +91,7 @@ TEST (MainPanel, faceplateNumbersTheStepsWithTheBeatsBright)
     }
 }
 
-TEST (MainPanel, faceplateIsRenderedOnceAndAgainAfterAScaleChangeSettles)
+TEST (MainPanel, FaceplateIsRenderedOnceAndAgainAfterAScaleChangeSettles)
 {
     PanelFixture f;
     auto& panel = f.make();
@@ -121,7 +121,7 @@ TEST (MainPanel, faceplateIsRenderedOnceAndAgainAfterAScaleChangeSettles)
     EXPECT_EQ (panel.getFaceplateImage().getHeight(), 779);
 }
 
-TEST (MainPanel, statusTextShowsForOneHundredAndFiftyTicks)
+TEST (MainPanel, StatusTextShowsForOneHundredAndFiftyTicks)
 {
     PanelFixture f;
     auto& panel = f.make();
@@ -141,7 +141,7 @@ TEST (MainPanel, statusTextShowsForOneHundredAndFiftyTicks)
     EXPECT_EQ (inkPixelsIn (pictures::render (panel, 1.0f), band), before);
 }
 
-TEST (MainPanel, keptSelectedSoundIsClampedAndDrivesTheSoundControls)
+TEST (MainPanel, KeptSelectedSoundIsClampedAndDrivesTheSoundControls)
 {
     const struct
     {
@@ -176,7 +176,7 @@ TEST (MainPanel, keptSelectedSoundIsClampedAndDrivesTheSoundControls)
     EXPECT_EQ (f.child<StepGrid> ("grid").selectedLane, 3);
 }
 
-TEST (MainPanel, synthAndSampleSwitchTheSelectedSoundsSource)
+TEST (MainPanel, SynthAndSampleSwitchTheSelectedSoundsSource)
 {
     PanelFixture f;
     auto& panel = f.make();
@@ -196,7 +196,7 @@ TEST (MainPanel, synthAndSampleSwitchTheSelectedSoundsSource)
     EXPECT_TRUE (synth.getToggleState());
 }
 
-TEST (MainPanel, soundPlateIsTitledWithTheSampleWhilePlayingIt)
+TEST (MainPanel, SoundPlateIsTitledWithTheSampleWhilePlayingIt)
 {
     SampleFolder samples;
     juce::WavAudioFormat wav;
@@ -212,7 +212,7 @@ TEST (MainPanel, soundPlateIsTitledWithTheSampleWhilePlayingIt)
     EXPECT_EQ (panel.soundPlateTitle(), "VOICE  /  " + f.processor.getSoundName (1, false));
 }
 
-TEST (MainPanel, chainShowsTheSongExportAndLocksTheLengthBox)
+TEST (MainPanel, ChainShowsTheSongExportAndLocksTheLengthBox)
 {
     PanelFixture f;
     auto& panel = f.make();
@@ -223,9 +223,7 @@ TEST (MainPanel, chainShowsTheSongExportAndLocksTheLengthBox)
     EXPECT_FALSE (f.processor.chainOn.load());
     EXPECT_EQ (panel.getStatusText(), "THE CHAIN IS EMPTY: LIGHT WRITE AND PRESS PATTERN KEYS");
 
-    f.processor.chain[0] = 2;
-    f.processor.chainLength = 1;
-    f.processor.chainChanged();
+    f.processor.patterns().setChain ({ 2 }, 1);
     mouse::click (f.child<juce::Button> ("chain"));
     EXPECT_TRUE (f.processor.chainOn.load());
     f.ticks (1);
@@ -239,7 +237,7 @@ TEST (MainPanel, chainShowsTheSongExportAndLocksTheLengthBox)
     EXPECT_TRUE (length.isEnabled());
 }
 
-TEST (MainPanel, exportLengthBoxKeepsTheBars)
+TEST (MainPanel, ExportLengthBoxKeepsTheBars)
 {
     const struct
     {
@@ -263,7 +261,7 @@ TEST (MainPanel, exportLengthBoxKeepsTheBars)
     EXPECT_EQ (actions::barsForLengthItem (9), 8);
 }
 
-TEST (MainPanel, fillAndBreakActOnlyWhileHeld)
+TEST (MainPanel, FillAndBreakActOnlyWhileHeld)
 {
     PanelFixture f;
     f.make();
@@ -283,7 +281,7 @@ TEST (MainPanel, fillAndBreakActOnlyWhileHeld)
     EXPECT_FALSE (f.processor.fillHold.load()) << "lighting the key is not holding it";
 }
 
-TEST (MainPanel, meterFallsOnePointSixDecibelsPerTickAndHoldsLonger)
+TEST (MainPanel, MeterFallsOnePointSixDecibelsPerTickAndHoldsLonger)
 {
     PanelFixture f;
     f.make();
@@ -304,7 +302,7 @@ TEST (MainPanel, meterFallsOnePointSixDecibelsPerTickAndHoldsLonger)
     EXPECT_EQ (meter.getLeft().hold, -60.0f);
 }
 
-TEST (MainPanel, frontAndBackAreKeptInTheState)
+TEST (MainPanel, FrontAndBackAreKeptInTheState)
 {
     PanelFixture f;
     auto& panel = f.make();
@@ -322,7 +320,7 @@ TEST (MainPanel, frontAndBackAreKeptInTheState)
     EXPECT_FALSE (f.child ("fill").isVisible());
 }
 
-TEST (MainPanel, undoRedoAndPasteEnableWithTheHistoryAndClipboard)
+TEST (MainPanel, UndoRedoAndPasteEnableWithTheHistoryAndClipboard)
 {
     PanelFixture f;
     f.make();
@@ -337,17 +335,17 @@ TEST (MainPanel, undoRedoAndPasteEnableWithTheHistoryAndClipboard)
     f.deliver();
     EXPECT_TRUE (paste.isEnabled());
     EXPECT_TRUE (undo.isEnabled());
-    EXPECT_FALSE (f.processor.slots[0].hasNotes());
+    EXPECT_FALSE (f.processor.patterns().slots()[0].hasNotes());
 
     mouse::click (paste);
-    EXPECT_EQ (f.processor.slots[0], f.processor.clipboard);
+    EXPECT_EQ (f.processor.patterns().slots()[0], f.processor.patterns().clipboard());
     mouse::click (undo);
     mouse::click (undo);
     f.deliver();
     EXPECT_TRUE (f.child ("redo").isEnabled());
 }
 
-TEST (MainPanel, generatorBarsFollowTheParameterFromAnywhere)
+TEST (MainPanel, GeneratorBarsFollowTheParameterFromAnywhere)
 {
     PanelFixture f;
     f.make();
@@ -364,7 +362,7 @@ TEST (MainPanel, generatorBarsFollowTheParameterFromAnywhere)
     EXPECT_TRUE (one.getToggleState());
 }
 
-TEST (MainPanel, standalonePlayButtonTogglesTheTransportAndShowsStop)
+TEST (MainPanel, StandalonePlayButtonTogglesTheTransportAndShowsStop)
 {
     PanelFixture f (true);
     f.make();
@@ -381,7 +379,7 @@ TEST (MainPanel, standalonePlayButtonTogglesTheTransportAndShowsStop)
     EXPECT_EQ (play.getProperties()["icon"].toString(), "play");
 }
 
-TEST (MainPanel, gridShowsThePlayPositionOnlyWhilePlaying)
+TEST (MainPanel, GridShowsThePlayPositionOnlyWhilePlaying)
 {
     PanelFixture f;
     f.make();
@@ -394,7 +392,7 @@ TEST (MainPanel, gridShowsThePlayPositionOnlyWhilePlaying)
     EXPECT_EQ (grid.playhead, 37);
 }
 
-TEST (MainPanel, writeKeyPutsBothBarsInWriteMode)
+TEST (MainPanel, WriteKeyPutsBothBarsInWriteMode)
 {
     PanelFixture f;
     auto& panel = f.make();
@@ -408,15 +406,15 @@ TEST (MainPanel, writeKeyPutsBothBarsInWriteMode)
     EXPECT_FALSE (f.child<ChainBar> ("chainBar").isWriteMode());
 }
 
-TEST (MainPanel, editedSlotFollowsThePlayingOrQueuedSlot)
+TEST (MainPanel, EditedSlotFollowsThePlayingOrQueuedSlot)
 {
     PanelFixture f;
     f.make();
     f.processor.queuedSlot = 5;
     f.ticks (1);
-    EXPECT_EQ (f.processor.editSlot, 5);
+    EXPECT_EQ (f.processor.patterns().editSlot(), 5);
     f.processor.playing = true;
     f.processor.playingSlotShown = 7;
     f.ticks (1);
-    EXPECT_EQ (f.processor.editSlot, 7);
+    EXPECT_EQ (f.processor.patterns().editSlot(), 7);
 }

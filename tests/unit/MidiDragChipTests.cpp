@@ -4,7 +4,7 @@
 
 #include "WidgetTesting.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "groove/MidiFileWriter.h"
 #include "widgets/MidiDragChip.h"
 
@@ -80,7 +80,7 @@ struct MidiDragChipTest : ::testing::Test
 };
 } // namespace
 
-TEST_F (MidiDragChipTest, aDragStartsOnlyBeyondThreePixelsAndThePressPicksTheHalf)
+TEST_F (MidiDragChipTest, ADragStartsOnlyBeyondThreePixelsAndThePressPicksTheHalf)
 {
     struct Case { juce::Point<float> down; juce::Point<float> to; bool starts; bool audio; };
     const Case cases[] = {
@@ -113,7 +113,7 @@ TEST_F (MidiDragChipTest, aDragStartsOnlyBeyondThreePixelsAndThePressPicksTheHal
     }
 }
 
-TEST_F (MidiDragChipTest, oneDragAtATimeAndAFailedExportStartsNothing)
+TEST_F (MidiDragChipTest, OneDragAtATimeAndAFailedExportStartsNothing)
 {
     auto chip = makeChip (-1);
     drag (*chip, { 10, 17 }, { 10, 40 });
@@ -150,10 +150,10 @@ TEST_F (MidiDragChipTest, oneDragAtATimeAndAFailedExportStartsNothing)
     }
 }
 
-TEST_F (MidiDragChipTest, theKitsMidiWithChainOnButAnEmptyChainIsOnePattern)
+TEST_F (MidiDragChipTest, TheKitsMidiWithChainOnButAnEmptyChainIsOnePattern)
 {
     processor.setChainOn (true);
-    processor.chainLength = 0;
+    processor.patterns().setChain ({}, 0);
     const auto folder = MidiDragChip::midiFolder();
     const auto target = folder.getChildFile ("Zumbrel - Full Kit.mid");
     folder.createDirectory();
@@ -164,13 +164,13 @@ TEST_F (MidiDragChipTest, theKitsMidiWithChainOnButAnEmptyChainIsOnePattern)
     EXPECT_EQ (file.getParentDirectory(), juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel MIDI"));
     juce::MemoryBlock written;
     ASSERT_TRUE (file.loadFileAsData (written));
-    const auto expected = zb::createMidiFile (processor.slots[(size_t) processor.editSlot], -1, processor.getExportBars(), swing());
+    const auto expected = zb::createMidiFile (processor.patterns().slots()[(size_t) processor.patterns().editSlot()], -1, processor.getExportBars(), swing());
     EXPECT_EQ (written, bytesOf (expected));
     EXPECT_FALSE (folder.getChildFile ("Zumbrel - Song - Full Kit.mid").exists());
     file.deleteFile();
 }
 
-TEST_F (MidiDragChipTest, midiFileNamesAndTheSong)
+TEST_F (MidiDragChipTest, MidiFileNamesAndTheSong)
 {
     EXPECT_EQ (MidiDragChip::midiFileName (processor, -1), "Zumbrel - Full Kit.mid");
     EXPECT_EQ (MidiDragChip::midiFileName (processor, 0), "Zumbrel - BD bass drum.mid");
@@ -181,20 +181,18 @@ TEST_F (MidiDragChipTest, midiFileNamesAndTheSong)
                juce::File::createLegalFileName ("Zumbrel - " + processor.getSoundName (2, true) + " low: tom?") + ".mid");
 
     // With CHAIN on and boxes in the chain the file is the song, each box's slot kept in range.
-    processor.chain[0] = 2;
-    processor.chain[1] = 99;
-    processor.chainLength = 2;
+    processor.patterns().setChain ({ 2, 99 }, 2);
     processor.setChainOn (true);
     EXPECT_EQ (MidiDragChip::midiFileName (processor, 0), "Zumbrel - Song - BD bass drum.mid");
     const auto file = MidiDragChip::writeMidiFile (processor, 0);
     ASSERT_TRUE (file.existsAsFile());
     juce::MemoryBlock written;
     file.loadFileAsData (written);
-    EXPECT_EQ (written, bytesOf (zb::createSongMidiFile ({ processor.slots[2], processor.slots[15] }, 0, swing())));
+    EXPECT_EQ (written, bytesOf (zb::createSongMidiFile ({ processor.patterns().slots()[2], processor.patterns().slots()[15] }, 0, swing())));
     file.deleteFile();
 }
 
-TEST_F (MidiDragChipTest, theWavHalfHandsOverTheProcessorsAudioFile)
+TEST_F (MidiDragChipTest, TheWavHalfHandsOverTheProcessorsAudioFile)
 {
     auto chip = std::make_unique<RecordingChip> (processor, 4, "MIDI");
     const auto file = chip->writeRealFile (true);
@@ -203,7 +201,7 @@ TEST_F (MidiDragChipTest, theWavHalfHandsOverTheProcessorsAudioFile)
     file.deleteFile();
 }
 
-TEST_F (MidiDragChipTest, picturesOfTheHalvesLitUnderThePointerAndWhileDragging)
+TEST_F (MidiDragChipTest, PicturesOfTheHalvesLitUnderThePointerAndWhileDragging)
 {
     struct Look { const char* name; int voice; float hoverX; float dragFromX; juce::Point<float> probe; juce::uint32 lit; };
     const Look looks[] = {

@@ -203,7 +203,8 @@ TEST_P (MixBreakOpensSpace, BreakMakesTheReverbAudible)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, MixBreakOpensSpace,
-                          ::testing::Values (std::pair { false, 60.0f }, std::pair { true, 0.0f }));
+                          ::testing::Values (std::pair { false, 60.0f }, std::pair { true, 0.0f }),
+                          [] (const auto& caseInfo) { return caseInfo.param.first ? std::string ("SpaceOnAtZero") : std::string ("SpaceOff"); });
 
 //==============================================================================
 TEST (Mix, KickOnItsOwnOutputLeavesMainAndStaysAligned)

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 namespace
 {
@@ -104,7 +104,7 @@ TEST (OfflineRender, SingleSoundsAddUpToTheKit)
     effectsOff (live.p);
     live.p.setParameterValue ("fx_space_on", 1.0f);
     live.p.setParameterValue ("fx_pump_on", 1.0f);
-    auto pattern = live.p.slots[0];
+    auto pattern = live.p.patterns().slots()[0];
     pattern.lanes[zb::RD].velocity[3] = zb::velocityAccent;
     pattern.lanes[zb::CP].steps[4].chance = 50;
     live.p.setSlot (0, pattern, false);
@@ -137,9 +137,7 @@ TEST (OfflineRender, SongCoversTheChainAndEndsWithItsDecayInWholeBlocks)
     auto second = patternWith ({ { zb::BD, 14 }, { zb::SD, 20 } });
     second.lanes[zb::SD].length = 24;
     live.p.setSlot (1, second, false);
-    live.p.chain = { 0, 0, 1 };
-    live.p.chainLength = 3;
-    live.p.chainChanged();
+    live.p.patterns().setChain ({ 0, 0, 1 }, 3);
     live.p.setChainOn (true);
     live.setBars (1); // ignored in song mode
 
@@ -199,7 +197,7 @@ TEST (OfflineRender, LeavesTheLiveInstanceUntouched)
 {
     Live live;
     live.p.setParameterValue ("midi_out", 1.0f);
-    live.p.editSlot = 3;
+    live.p.patterns().setEditSlot (3);
     live.p.setSlot (3, patternWith ({ { zb::SD, 0 }, { zb::CH, 2 } }), false);
     juce::MemoryBlock before, after;
     live.p.getStateInformation (before);
@@ -207,7 +205,7 @@ TEST (OfflineRender, LeavesTheLiveInstanceUntouched)
     const auto buffer = live.render();
     live.p.getStateInformation (after);
     EXPECT_EQ (before, after);
-    EXPECT_EQ (live.p.editSlot, 3);
+    EXPECT_EQ (live.p.patterns().editSlot(), 3);
     EXPECT_FALSE (live.p.playing.load());
     for (const auto& count : live.p.hitCounts)
         EXPECT_EQ (count.load(), 0);

@@ -21,7 +21,7 @@ bool nearer (juce::Colour actual, juce::Colour to, juce::Colour than)
 float decibels (float gain) { return 20.0f * std::log10 (gain); }
 } // namespace
 
-TEST (OutputMeterBallistics, eachTickFallsOrJumpsToTheNewPeak)
+TEST (OutputMeterBallistics, EachTickFallsOrJumpsToTheNewPeak)
 {
     struct Case { zb::MeterChannel before; float peak; float level; float hold; };
     const Case cases[] = {
@@ -42,7 +42,7 @@ TEST (OutputMeterBallistics, eachTickFallsOrJumpsToTheNewPeak)
     }
 }
 
-TEST (OutputMeterBallistics, afterAHitTheMeterSettlesOnTheFloorAndStopsRepainting)
+TEST (OutputMeterBallistics, AfterAHitTheMeterSettlesOnTheFloorAndStopsRepainting)
 {
     OutputMeter meter;
     meter.setSize (64, 48);
@@ -66,7 +66,7 @@ TEST (OutputMeterBallistics, afterAHitTheMeterSettlesOnTheFloorAndStopsRepaintin
     EXPECT_FALSE (meter.tick (0.0f, 0.0f)) << "a meter at rest does not repaint";
 }
 
-TEST (OutputMeter, aLevelAboveMinusPointThreeIsRedAndTheReadoutShowsTheHigherHold)
+TEST (OutputMeter, ALevelAboveMinusPointThreeIsRedAndTheReadoutShowsTheHigherHold)
 {
     struct Case { float level; bool red; };
     const Case cases[] = { { -0.3f, false }, { -0.29f, true }, { -12.0f, false }, { 4.0f, true } };
@@ -93,7 +93,7 @@ TEST (OutputMeter, aLevelAboveMinusPointThreeIsRedAndTheReadoutShowsTheHigherHol
     }
 }
 
-TEST (OutputMeter, picturesOfLevelsWithHoldMarks)
+TEST (OutputMeter, PicturesOfLevelsWithHoldMarks)
 {
     struct Look { const char* name; float left, right, leftHold, rightHold; };
     const Look looks[] = { { "meter-silent", -60.0f, -60.0f, -60.0f, -60.0f },

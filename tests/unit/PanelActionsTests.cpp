@@ -5,7 +5,7 @@
 
 #include "editor/MainPanel.h"
 #include "editor/PanelActions.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "groove/FeelLibrary.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ struct Panel
 };
 } // namespace
 
-TEST (PanelActions, swingStaysInTheFeelsRangeOnAHalfPercentGrid)
+TEST (PanelActions, SwingStaysInTheFeelsRangeOnAHalfPercentGrid)
 {
     const int deep = feelNamed ("Deep House");
     ASSERT_GE (deep, 0);
@@ -52,10 +52,10 @@ TEST (PanelActions, swingStaysInTheFeelsRangeOnAHalfPercentGrid)
         EXPECT_FLOAT_EQ (actions::swingFor (7u, unknown), 56.0f);
 }
 
-TEST (PanelActions, statusNamesTheFeelAndTheSwing)
+TEST (PanelActions, StatusNamesTheFeelAndTheSwing)
 {
     ZumbrelProcessor processor;
-    auto pattern = processor.slots[0];
+    auto pattern = processor.patterns().slots()[0];
     pattern.feel = feelNamed ("Deep House");
     processor.setSlot (0, pattern, false);
     processor.setParameterValue ("swing", 58.5f);
@@ -67,14 +67,14 @@ TEST (PanelActions, statusNamesTheFeelAndTheSwing)
     EXPECT_EQ (actions::grooveStatus (processor), "YOUR OWN  -  SWING 56.0 %");
 }
 
-TEST (PanelActions, generateKeyMakesAGrooveWithItsSwingAndSaysSo)
+TEST (PanelActions, GenerateKeyMakesAGrooveWithItsSwingAndSaysSo)
 {
     Panel p;
     const auto undoBefore = p.processor.undoDepth();
     mouse::click (p.key ("generate"));
 
-    const auto first = p.processor.seed;
-    const auto& pattern = p.processor.slots[0];
+    const auto first = p.processor.patterns().seed();
+    const auto& pattern = p.processor.patterns().slots()[0];
     EXPECT_EQ (p.processor.undoDepth(), undoBefore + 1);
     EXPECT_FLOAT_EQ (p.swing(), actions::swingFor (first, pattern.feel));
     ASSERT_TRUE (zb::isValidFeel (pattern.feel));
@@ -82,32 +82,32 @@ TEST (PanelActions, generateKeyMakesAGrooveWithItsSwingAndSaysSo)
                                             + juce::String (p.swing(), 1) + " %");
 
     mouse::click (p.key ("generate"));
-    EXPECT_NE (p.processor.seed, first) << "every press draws its own seed";
+    EXPECT_NE (p.processor.patterns().seed(), first) << "every press draws its own seed";
 }
 
-TEST (PanelActions, lockKeyFlipsTheLockWithoutAnUndoStepAndRollKeepsIt)
+TEST (PanelActions, LockKeyFlipsTheLockWithoutAnUndoStepAndRollKeepsIt)
 {
     Panel p;
     const auto undoBefore = p.processor.undoDepth();
     mouse::click (p.key ("lock.3"));
-    EXPECT_TRUE (p.processor.slots[0].lanes[3].locked);
+    EXPECT_TRUE (p.processor.patterns().slots()[0].lanes[3].locked);
     EXPECT_EQ (p.processor.undoDepth(), undoBefore);
     p.processor.dispatchPendingMessages();
     EXPECT_TRUE (p.key ("lock.3").getToggleState()) << "the padlock follows the lane";
 
     // Rolling until the lane changes: each roll that changes it is one undo step and keeps the lock.
-    auto lane = p.processor.slots[0].lanes[3];
-    for (int attempt = 0; attempt < 20 && p.processor.slots[0].lanes[3] == lane; ++attempt)
+    auto lane = p.processor.patterns().slots()[0].lanes[3];
+    for (int attempt = 0; attempt < 20 && p.processor.patterns().slots()[0].lanes[3] == lane; ++attempt)
         mouse::click (p.key ("roll.3"));
-    EXPECT_NE (p.processor.slots[0].lanes[3], lane);
+    EXPECT_NE (p.processor.patterns().slots()[0].lanes[3], lane);
     EXPECT_EQ (p.processor.undoDepth(), undoBefore + 1);
-    EXPECT_TRUE (p.processor.slots[0].lanes[3].locked);
+    EXPECT_TRUE (p.processor.patterns().slots()[0].lanes[3].locked);
 }
 
-TEST (PanelActions, clearEmptiesUnlockedLanesAndLeavesLockedOnesAlone)
+TEST (PanelActions, ClearEmptiesUnlockedLanesAndLeavesLockedOnesAlone)
 {
     Panel p;
-    auto pattern = p.processor.slots[0];
+    auto pattern = p.processor.patterns().slots()[0];
     pattern.lanes[0].locked = true;
     pattern.lanes[1].length = 12;
     pattern.lanes[1].velocity[2] = 100;
@@ -115,7 +115,7 @@ TEST (PanelActions, clearEmptiesUnlockedLanesAndLeavesLockedOnesAlone)
     p.processor.setSlot (0, pattern, false);
 
     mouse::click (p.key ("clear"));
-    const auto& cleared = p.processor.slots[0];
+    const auto& cleared = p.processor.patterns().slots()[0];
     EXPECT_EQ (cleared.lanes[0], pattern.lanes[0]);
     EXPECT_FALSE (cleared.lanes[1].hasNotes());
     EXPECT_EQ (cleared.lanes[1].length, 16);
@@ -126,6 +126,6 @@ TEST (PanelActions, clearEmptiesUnlockedLanesAndLeavesLockedOnesAlone)
     p.processor.setSlot (0, pattern, false);
     const auto undoBefore = p.processor.undoDepth();
     mouse::click (p.key ("clear"));
-    EXPECT_EQ (p.processor.slots[0], pattern);
+    EXPECT_EQ (p.processor.patterns().slots()[0], pattern);
     EXPECT_EQ (p.processor.undoDepth(), undoBefore) << "nothing changed, nothing to undo";
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-#include "engine/ZumbrelProcessor.h"
-#include "sound/VoiceTypes.h"
+#include "engine/OwnedParameters.h"
+#include "engine/plugin/ZumbrelProcessor.h"
+#include "engine/core/VoiceTypes.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ TEST (ParameterLayout, HasEveryParameterInHostOrder)
     // Per-sound parameters come first, in sound order, the TYPE only for the five switchable sounds.
     int index = 0;
     for (int v = 0; v < zb::numSounds; ++v)
-        for (const auto* suffix : zb::ids::voiceSuffixes)
+        for (const auto* suffix : { "tune", "decay", "level", "tone", "cutoff", "reso", "drive", "pan", "plfo", "flfo", "lforate", "lfoshape", "mute", "solo", "source", "sdecay", "sstart", "type", "echo", "space", "pitchenv", "pitchtime", "attack", "reverse", "layer", "out" })
         {
             if (juce::String (suffix) == "type" && ! zb::hasVoiceType (v))
                 continue;
@@ -155,4 +156,62 @@ TEST (ProcessorCore, NamesAndReadVoiceParams)
 
     p.setOwnOutput (2, true);
     EXPECT_EQ (p.parameters.getRawParameterValue ("lt_out")->load(), 1.0f);
+}
+
+TEST (ParameterRepair, SpecsComeFromTheParametersOwnRanges)
+{
+    juce::AudioParameterFloat swing ({ "swing", 1 }, "Swing", { 0.0f, 75.0f }, 10.0f);
+    juce::AudioParameterChoice feel ({ "gen_style", 1 }, "Style", { "A", "B", "C" }, 1);
+    juce::AudioParameterBool midi ({ "midi_out", 1 }, "MIDI out", true);
+    juce::AudioParameterInt steps ({ "steps", 1 }, "Steps", 1, 32, 16);
+
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+    parameters.addArray (std::initializer_list<juce::AudioProcessorParameter*> { &swing, &feel, &midi, &steps });
+    const auto result = zb::parameterSpecsOf (parameters);
+    ASSERT_EQ (result.size(), 4u);
+
+    const std::tuple<const char*, float, float, float> expected[] {
+        { "swing", 0.0f, 75.0f, 10.0f }, { "gen_style", 0.0f, 2.0f, 1.0f }, { "midi_out", 0.0f, 1.0f, 1.0f }, { "steps", 1.0f, 32.0f, 16.0f }
+    };
+    for (size_t i = 0; i < result.size(); ++i)
+    {
+        EXPECT_EQ (result[i].id, std::get<0> (expected[i]));
+        EXPECT_FLOAT_EQ (result[i].start, std::get<1> (expected[i]));
+        EXPECT_FLOAT_EQ (result[i].end, std::get<2> (expected[i]));
+        EXPECT_FLOAT_EQ (result[i].defaultValue, std::get<3> (expected[i]));
+    }
+}
+
+// The GUI-less parameter store, the repair of loaded states and the audio thread all work from the
+// parameter table; the host sees the framework's parameter objects. They must agree to the bit, or
+// an offline render would not play like the plug-in.
+TEST (ParameterTable, AgreesWithThePluginsParameterObjects)
+{
+    ZumbrelProcessor p;
+    const auto& table = zb::ParameterTable::get();
+    const auto fromPlugin = zb::parameterSpecsOf (p.getParameters());
+    const auto fromTable = table.specs();
+    ASSERT_EQ (fromPlugin.size(), fromTable.size());
+    for (size_t i = 0; i < fromTable.size(); ++i)
+    {
+        EXPECT_EQ (fromTable[i].id, fromPlugin[i].id);
+        EXPECT_EQ (fromTable[i].start, fromPlugin[i].start) << fromTable[i].id;
+        EXPECT_EQ (fromTable[i].end, fromPlugin[i].end) << fromTable[i].id;
+        EXPECT_EQ (fromTable[i].defaultValue, fromPlugin[i].defaultValue) << fromTable[i].id;
+    }
+
+    // Every parameter at its default, then set to a table of awkward values, holds the same float.
+    zb::OwnedParameters owned;
+    for (const auto& row : table.rows())
+    {
+        EXPECT_EQ (owned.value (row.id), p.parameters.getRawParameterValue (row.id)->load()) << row.id << " default";
+        const float span = row.range.end - row.range.start;
+        for (const float value : { row.range.start, row.range.end, row.range.start + 0.5f * span, row.range.start + 0.3337f * span,
+                                   row.range.start - 5.0f, row.range.end + 1000.0f, row.defaultValue + 0.049f })
+        {
+            owned.setValue (row.id, value);
+            p.setParameterValue (row.id, value);
+            EXPECT_EQ (owned.value (row.id), p.parameters.getRawParameterValue (row.id)->load()) << row.id << " " << value;
+        }
+    }
 }

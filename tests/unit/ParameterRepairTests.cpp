@@ -93,27 +93,3 @@ TEST (ParameterRepair, AddsMissingParametersAndRepairsOnlyTheFirstOfEachId)
     EXPECT_EQ (state.getChild (5)["id"].toString(), "bd_tune");
     EXPECT_EQ ((double) state.getChild (5)["value"], 0.0);
 }
-
-TEST (ParameterRepair, SpecsComeFromTheParametersOwnRanges)
-{
-    juce::AudioParameterFloat swing ({ "swing", 1 }, "Swing", { 0.0f, 75.0f }, 10.0f);
-    juce::AudioParameterChoice feel ({ "gen_style", 1 }, "Style", { "A", "B", "C" }, 1);
-    juce::AudioParameterBool midi ({ "midi_out", 1 }, "MIDI out", true);
-    juce::AudioParameterInt steps ({ "steps", 1 }, "Steps", 1, 32, 16);
-
-    juce::Array<juce::AudioProcessorParameter*> parameters;
-    parameters.addArray (std::initializer_list<juce::AudioProcessorParameter*> { &swing, &feel, &midi, &steps });
-    const auto result = zb::parameterSpecsOf (parameters);
-    ASSERT_EQ (result.size(), 4u);
-
-    const std::tuple<const char*, float, float, float> expected[] {
-        { "swing", 0.0f, 75.0f, 10.0f }, { "gen_style", 0.0f, 2.0f, 1.0f }, { "midi_out", 0.0f, 1.0f, 1.0f }, { "steps", 1.0f, 32.0f, 16.0f }
-    };
-    for (size_t i = 0; i < result.size(); ++i)
-    {
-        EXPECT_EQ (result[i].id, std::get<0> (expected[i]));
-        EXPECT_FLOAT_EQ (result[i].start, std::get<1> (expected[i]));
-        EXPECT_FLOAT_EQ (result[i].end, std::get<2> (expected[i]));
-        EXPECT_FLOAT_EQ (result[i].defaultValue, std::get<3> (expected[i]));
-    }
-}

@@ -4,7 +4,7 @@
 
 #include "WidgetTesting.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/ChainBar.h"
 #include "widgets/PatternBar.h"
 #include "widgets/StepGrid.h"
@@ -50,14 +50,14 @@ std::map<int, MenuEntry> menuEntries (const juce::PopupMenu& menu)
 
 std::vector<int> chainOf (const ZumbrelProcessor& p)
 {
-    return { p.chain.begin(), p.chain.begin() + p.chainLength };
+    return { p.patterns().chain().begin(), p.patterns().chain().begin() + p.patterns().chainLength() };
 }
 
 void setChain (ZumbrelProcessor& p, std::vector<int> entries)
 {
-    p.chainLength = (int) entries.size();
-    std::copy (entries.begin(), entries.end(), p.chain.begin());
-    p.chainChanged();
+    zb::PatternStore::ChainEntries chain {};
+    std::copy (entries.begin(), entries.end(), chain.begin());
+    p.patterns().setChain (chain, (int) entries.size());
 }
 
 juce::String chainProperty (ZumbrelProcessor& p)
@@ -84,7 +84,7 @@ struct BarTest : ::testing::Test
 };
 } // namespace
 
-TEST_F (BarTest, keysAndBoxesLineUpWithTheGridColumns)
+TEST_F (BarTest, KeysAndBoxesLineUpWithTheGridColumns)
 {
     // Four keys span eight steps; a chain box sits in each step column.
     for (int k = 0; k < 16; k += 4)
@@ -105,21 +105,21 @@ TEST_F (BarTest, keysAndBoxesLineUpWithTheGridColumns)
         EXPECT_EQ (ChainBar::boxAt ({ c.x, c.y }), c.index) << "box at " << c.x << ", " << c.y;
 }
 
-TEST_F (BarTest, keySelectsWhenStoppedAndQueuesWhilePlaying)
+TEST_F (BarTest, KeySelectsWhenStoppedAndQueuesWhilePlaying)
 {
     {
         Gesture press (bar, keyCentre (5));
         EXPECT_EQ (bar.getPressedKey(), 5);
     }
     EXPECT_EQ (bar.getPressedKey(), -1);
-    EXPECT_EQ (processor.editSlot, 5);
+    EXPECT_EQ (processor.patterns().editSlot(), 5);
     EXPECT_EQ (processor.queuedSlot.load(), 5);
     EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("pattern")->load(), 6.0f);
 
     processor.playing = true;
     pressKey (9);
     EXPECT_EQ (processor.queuedSlot.load(), 9);
-    EXPECT_EQ (processor.editSlot, 5) << "while playing the editor stays until the pattern comes round";
+    EXPECT_EQ (processor.patterns().editSlot(), 5) << "while playing the editor stays until the pattern comes round";
     bar.refreshAt (0);
     EXPECT_EQ (bar.nextSlot(), 9);
     EXPECT_TRUE (bar.isBlinkOn());
@@ -131,7 +131,7 @@ TEST_F (BarTest, keySelectsWhenStoppedAndQueuesWhilePlaying)
     EXPECT_EQ (processor.queuedSlot.load(), 9);
 }
 
-TEST_F (BarTest, nextBlinksEvery220msOnlyWhenItDiffersAndFollowsAPlayingChain)
+TEST_F (BarTest, NextBlinksEvery220msOnlyWhenItDiffersAndFollowsAPlayingChain)
 {
     struct Case { int edit, queued, position; juce::uint32 ms; int next; bool blink; };
     setChain (processor, { 3, 1, 4, 1, 5 });
@@ -139,7 +139,7 @@ TEST_F (BarTest, nextBlinksEvery220msOnlyWhenItDiffersAndFollowsAPlayingChain)
                           Case { 0, 2, -1, 440, 2, true }, Case { 2, 2, -1, 0, 2, false }, Case { 0, 2, 2, 0, 1, true },
                           Case { 1, 2, 2, 0, 1, false }, Case { 0, 2, 4, 0, 3, true } })
     {
-        processor.editSlot = c.edit;
+        processor.patterns().setEditSlot (c.edit);
         processor.queuedSlot = c.queued;
         processor.chainPositionShown = c.position;
         bar.refreshAt (c.ms);
@@ -148,33 +148,33 @@ TEST_F (BarTest, nextBlinksEvery220msOnlyWhenItDiffersAndFollowsAPlayingChain)
     }
 }
 
-TEST_F (BarTest, writeModeAppendsKeysToTheChainUpToThirtyTwo)
+TEST_F (BarTest, WriteModeAppendsKeysToTheChainUpToThirtyTwo)
 {
     bar.setWriteMode (true);
     chainBar.setWriteMode (true);
     for (int i = 0; i < 32; ++i)
         pressKey ((3 + 4 * i) % 16);
     EXPECT_EQ (chainProperty (processor).substring (0, 9), "4 8 12 16");
-    ASSERT_EQ (processor.chainLength, 32);
+    ASSERT_EQ (processor.patterns().chainLength(), 32);
 
     pressKey (6);   // the 33rd press
-    EXPECT_EQ (processor.chainLength, 32);
-    EXPECT_EQ (processor.chain[31], (3 + 4 * 31) % 16);
-    EXPECT_EQ (processor.editSlot, 0) << "WRITE never selects";
+    EXPECT_EQ (processor.patterns().chainLength(), 32);
+    EXPECT_EQ (processor.patterns().chain()[31], (3 + 4 * 31) % 16);
+    EXPECT_EQ (processor.patterns().editSlot(), 0) << "WRITE never selects";
     EXPECT_EQ (processor.queuedSlot.load(), 0);
 
     bar.setWriteMode (false);
     pressKey (6);
-    EXPECT_EQ (processor.editSlot, 6);
-    EXPECT_EQ (processor.chainLength, 32);
+    EXPECT_EQ (processor.patterns().editSlot(), 6);
+    EXPECT_EQ (processor.patterns().chainLength(), 32);
 }
 
-TEST_F (BarTest, rightClickOpensTheMenuInsteadOfSelecting)
+TEST_F (BarTest, RightClickOpensTheMenuInsteadOfSelecting)
 {
     bar.setWriteMode (true);
     pressKey (6, right);
     EXPECT_EQ (bar.menuFor, std::optional<int> (6));
-    EXPECT_EQ (processor.chainLength, 0);
+    EXPECT_EQ (processor.patterns().chainLength(), 0);
     EXPECT_EQ (bar.getPressedKey(), -1);
 
     setChain (processor, { 2, 7 });
@@ -185,13 +185,16 @@ TEST_F (BarTest, rightClickOpensTheMenuInsteadOfSelecting)
     EXPECT_FALSE (chainBar.menuFor.has_value()) << "no menu past the chain's end";
 }
 
-TEST_F (BarTest, patternMenuFollowsNotesAndClipboard)
+TEST_F (BarTest, PatternMenuFollowsNotesAndClipboard)
 {
     struct Case { int slot; bool copied; bool copy, paste, clear; };
     for (const auto c : { Case { 0, false, true, false, true }, Case { 3, false, false, false, false },
                           Case { 3, true, false, true, false }, Case { 0, true, true, true, true } })
     {
-        processor.clipboardFull = c.copied;
+        if (c.copied)
+            processor.patterns().copyToClipboard ({});
+        else
+            processor.patterns().clearClipboard();
         auto entries = menuEntries (bar.createMenu (c.slot));
         EXPECT_EQ (entries[0].text, "PATTERN " + juce::String (c.slot + 1));
         EXPECT_EQ (entries[1].text, "Copy");
@@ -205,24 +208,24 @@ TEST_F (BarTest, patternMenuFollowsNotesAndClipboard)
     }
 }
 
-TEST_F (BarTest, copyPasteVariationAndClear)
+TEST_F (BarTest, CopyPasteVariationAndClear)
 {
-    const auto groove = processor.slots[0];
+    const auto groove = processor.patterns().slots()[0];
     bar.handleMenuResult (0, PatternBar::pasteItem);
     EXPECT_EQ (processor.undoDepth(), 0u) << "nothing to paste yet";
 
     bar.handleMenuResult (0, PatternBar::copyItem);
-    EXPECT_TRUE (processor.clipboardFull);
-    EXPECT_EQ (processor.clipboard, groove);
+    EXPECT_TRUE (processor.patterns().hasClipboard());
+    EXPECT_EQ (processor.patterns().clipboard(), groove);
     EXPECT_EQ (processor.undoDepth(), 0u);
 
     bar.handleMenuResult (3, PatternBar::pasteItem);
-    EXPECT_EQ (processor.slots[3], groove);
+    EXPECT_EQ (processor.patterns().slots()[3], groove);
     EXPECT_EQ (processor.undoDepth(), 1u);
 
     bar.handleMenuResult (4, PatternBar::pasteVariationItem);
-    EXPECT_TRUE (processor.slots[4].hasNotes());
-    EXPECT_EQ (processor.clipboard, groove) << "the clipboard stays for the next variation";
+    EXPECT_TRUE (processor.patterns().slots()[4].hasNotes());
+    EXPECT_EQ (processor.patterns().clipboard(), groove) << "the clipboard stays for the next variation";
     EXPECT_EQ (processor.undoDepth(), 2u);
 
     auto odd = groove;
@@ -230,8 +233,8 @@ TEST_F (BarTest, copyPasteVariationAndClear)
     odd.lanes[9].length = 32;
     processor.setSlot (3, odd, false);
     bar.handleMenuResult (3, PatternBar::clearItem);
-    EXPECT_EQ (processor.slots[3], zb::Pattern {});
-    for (const auto& lane : processor.slots[3].lanes)
+    EXPECT_EQ (processor.patterns().slots()[3], zb::Pattern {});
+    for (const auto& lane : processor.patterns().slots()[3].lanes)
         EXPECT_EQ (lane.length, 16);
     EXPECT_EQ (processor.undoDepth(), 3u);
 
@@ -240,7 +243,7 @@ TEST_F (BarTest, copyPasteVariationAndClear)
     EXPECT_EQ (processor.undoDepth(), 3u);
 }
 
-TEST_F (BarTest, chainBoxDragsAndScrollsBetweenTheSixteenPatterns)
+TEST_F (BarTest, ChainBoxDragsAndScrollsBetweenTheSixteenPatterns)
 {
     struct Case { float rise; int expected; };
     for (const auto c : { Case { 7.0f, 5 }, Case { 8.0f, 6 }, Case { 100.0f, 15 }, Case { -41.0f, 0 }, Case { -200.0f, 0 } })
@@ -248,8 +251,8 @@ TEST_F (BarTest, chainBoxDragsAndScrollsBetweenTheSixteenPatterns)
         setChain (processor, { 5, 0 });
         Gesture g (chainBar, boxCentre (0));
         g.by (3.0f, -c.rise);
-        EXPECT_EQ (processor.chain[0], c.expected) << "rise " << c.rise;
-        EXPECT_EQ (processor.chain[1], 0);
+        EXPECT_EQ (processor.patterns().chain()[0], c.expected) << "rise " << c.rise;
+        EXPECT_EQ (processor.patterns().chain()[1], 0);
     }
     EXPECT_EQ (chainProperty (processor), "1 1");
 
@@ -258,12 +261,12 @@ TEST_F (BarTest, chainBoxDragsAndScrollsBetweenTheSixteenPatterns)
     for (const auto w : { Wheel { 0.1f, 0 }, Wheel { 0.1f, 1 }, Wheel { 2.0f, 15 }, Wheel { -0.5f, 12 } })
     {
         wheel (chainBar, boxCentre (1).x, boxCentre (1).y, w.delta);
-        EXPECT_EQ (processor.chain[1], w.expected) << "after " << w.delta;
+        EXPECT_EQ (processor.patterns().chain()[1], w.expected) << "after " << w.delta;
     }
     EXPECT_EQ (chainProperty (processor), "6 13");
 
     // Boxes past the end ignore clicks, drags and the wheel; a press there also ends an earlier drag.
-    const auto before = processor.chain;
+    const auto before = processor.patterns().chain();
     {
         Gesture g (chainBar, boxCentre (0));
         Gesture beyond (chainBar, boxCentre (4));
@@ -271,11 +274,11 @@ TEST_F (BarTest, chainBoxDragsAndScrollsBetweenTheSixteenPatterns)
         g.by (0.0f, -50.0f);
     }
     wheel (chainBar, boxCentre (2).x, boxCentre (2).y, 1.0f);
-    EXPECT_EQ (processor.chain, before);
-    EXPECT_EQ (processor.chainLength, 2);
+    EXPECT_EQ (processor.patterns().chain(), before);
+    EXPECT_EQ (processor.patterns().chainLength(), 2);
 }
 
-TEST_F (BarTest, chainMenuDuplicatesRemovesAndClears)
+TEST_F (BarTest, ChainMenuDuplicatesRemovesAndClears)
 {
     setChain (processor, { 0, 5, 9 });
     auto entries = menuEntries (chainBar.createMenu (1));
@@ -293,17 +296,17 @@ TEST_F (BarTest, chainMenuDuplicatesRemovesAndClears)
     chainBar.handleMenuResult (7, ChainBar::duplicateItem);   // out of range
     EXPECT_EQ (chainOf (processor), (std::vector<int> { 5, 5, 9 }));
     chainBar.handleMenuResult (2, ChainBar::clearChainItem);
-    EXPECT_EQ (processor.chainLength, 0);
+    EXPECT_EQ (processor.patterns().chainLength(), 0);
     EXPECT_EQ (chainProperty (processor), "");
 
     setChain (processor, { 4 });
     chainBar.handleMenuResult (0, ChainBar::removeItem);
-    EXPECT_EQ (processor.chainLength, 0) << "removing the only entry leaves an empty chain";
+    EXPECT_EQ (processor.patterns().chainLength(), 0) << "removing the only entry leaves an empty chain";
 
     setChain (processor, std::vector<int> (32, 3));
     EXPECT_FALSE (menuEntries (chainBar.createMenu (31))[1].enabled);
     chainBar.handleMenuResult (31, ChainBar::duplicateItem);
-    EXPECT_EQ (processor.chainLength, 32);
+    EXPECT_EQ (processor.patterns().chainLength(), 32);
 }
 
 //==============================================================================
@@ -317,11 +320,11 @@ juce::Colour lampColour (const juce::Image& image, float cx)
 const juce::Colour lampOn { 0xffff3a24 }, lampOff { 0xff5a1c14 };
 } // namespace
 
-TEST_F (BarTest, patternBarPictureShowsLampsCapsAndTheNextSlot)
+TEST_F (BarTest, PatternBarPictureShowsLampsCapsAndTheNextSlot)
 {
-    processor.editSlot = 0;
+    processor.patterns().setEditSlot (0);
     processor.queuedSlot = 2;
-    processor.setSlot (5, processor.slots[0], false);
+    processor.setSlot (5, processor.patterns().slots()[0], false);
     bar.refreshAt (0);
 
     const auto image = pictureOnMetal ("pattern-bar", bar, false);
@@ -348,7 +351,7 @@ TEST_F (BarTest, patternBarPictureShowsLampsCapsAndTheNextSlot)
     EXPECT_TRUE (coloursNear (lampColour (offImage, lampX (2)), lampOff, 16));
 }
 
-TEST_F (BarTest, writePicturesShowThePressedKeyAndTheFreeBoxBlinking)
+TEST_F (BarTest, WritePicturesShowThePressedKeyAndTheFreeBoxBlinking)
 {
     setChain (processor, { 0, 4, 8, 12, 1 });
     processor.chainOn = true;
@@ -360,7 +363,7 @@ TEST_F (BarTest, writePicturesShowThePressedKeyAndTheFreeBoxBlinking)
         Gesture held (bar, keyCentre (9));   // appends pattern 10 to the chain
         pictureOnMetal ("pattern-bar-write", bar, false);
     }
-    ASSERT_EQ (processor.chainLength, 6);
+    ASSERT_EQ (processor.patterns().chainLength(), 6);
 
     constexpr int margin = 6;
     const auto image = pictureOnMetal ("chain-bar", chainBar, false, margin);

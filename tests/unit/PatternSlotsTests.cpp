@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "ChangeCounter.h"
 
 namespace
@@ -28,7 +28,7 @@ TEST (PatternSlots, SetSlotStoresPublishesAndSkipsEqualPatterns)
     const auto pattern = patternWithKick (4);
 
     p.setSlot (2, pattern, true);
-    EXPECT_EQ (p.slots[2], pattern);
+    EXPECT_EQ (p.patterns().slots()[2], pattern);
     EXPECT_EQ (p.undoDepth(), 1u);
     EXPECT_EQ (changes.delivered(), 1);
     runBlock (p);
@@ -43,28 +43,28 @@ TEST (PatternSlots, SetSlotStoresPublishesAndSkipsEqualPatterns)
 TEST (PatternSlots, StepGesturesUndoAndRedo)
 {
     ZumbrelProcessor p;
-    p.editSlot = 5;
-    const auto before = p.slots;
+    p.patterns().setEditSlot (5);
+    const auto before = p.patterns().slots();
 
     // One click on and one click off: two gestures, two snapshots, pattern unchanged.
     p.pushUndoSnapshot();
     p.setStep (3, 7, 127);
-    EXPECT_EQ (p.slots[5].lanes[3].velocity[7], 127);
+    EXPECT_EQ (p.patterns().slots()[5].lanes[3].velocity[7], 127);
     p.pushUndoSnapshot();
     p.setStep (3, 7, 0);
-    EXPECT_EQ (p.slots, before);
+    EXPECT_EQ (p.patterns().slots(), before);
     EXPECT_EQ (p.undoDepth(), 2u);
 
     p.undoPatterns();
-    EXPECT_EQ (p.slots[5].lanes[3].velocity[7], 127);
+    EXPECT_EQ (p.patterns().slots()[5].lanes[3].velocity[7], 127);
     p.undoPatterns();
-    EXPECT_EQ (p.slots, before);
+    EXPECT_EQ (p.patterns().slots(), before);
     p.undoPatterns(); // empty history: nothing
     EXPECT_EQ (p.redoDepth(), 2u);
 
     p.redoPatterns();
-    EXPECT_EQ (p.slots[5].lanes[3].velocity[7], 127);
-    EXPECT_EQ (p.editSlot, 5);
+    EXPECT_EQ (p.patterns().slots()[5].lanes[3].velocity[7], 127);
+    EXPECT_EQ (p.patterns().editSlot(), 5);
 
     // A new edit after an undo empties the redo list.
     p.pushUndoSnapshot();
@@ -72,11 +72,11 @@ TEST (PatternSlots, StepGesturesUndoAndRedo)
     EXPECT_EQ (p.redoDepth(), 0u);
 
     // Out-of-range steps and lanes are ignored.
-    const auto now = p.slots;
+    const auto now = p.patterns().slots();
     p.setStep (11, 0, 100);
     p.setStep (-1, 0, 100);
     p.setStep (0, 32, 100);
-    EXPECT_EQ (p.slots, now);
+    EXPECT_EQ (p.patterns().slots(), now);
 }
 
 TEST (PatternSlots, UndoKeepsTheLastSixtyGestures)
@@ -100,7 +100,7 @@ TEST (PatternSlots, UndoKeepsTheLastSixtyGestures)
     }
     EXPECT_EQ (undone, 60);
     // The snapshot of the first gesture (the empty slot) was dropped: slot 1 holds the first pattern set.
-    EXPECT_EQ (p.slots[1], gesture (0));
+    EXPECT_EQ (p.patterns().slots()[1], gesture (0));
     EXPECT_LE (p.undoDepth() + p.redoDepth(), 60u);
 }
 
@@ -114,12 +114,9 @@ TEST (PatternSlots, StateTreeKeepsSlotTextsSeedAndChain)
     EXPECT_EQ (ZumbrelProcessor::slotKey (15).toString(), "pattern16");
     EXPECT_EQ ((juce::int64) p.parameters.state["seed"], (juce::int64) 0x1A2B3C4D);
 
-    p.chain = { 0, 0, 1 };
-    p.chainLength = 3;
-    p.chainChanged();
+    p.patterns().setChain ({ 0, 0, 1 }, 3);
     EXPECT_EQ (p.parameters.state["chain"].toString(), "1 1 2");
-    p.chainLength = 0;
-    p.chainChanged();
+    p.patterns().setChain (p.patterns().chain(), 0);
     EXPECT_EQ (p.parameters.state["chain"].toString(), "");
 }
 
@@ -129,7 +126,7 @@ TEST (PatternSlots, SelectSlotWhileStoppedEditsAndTellsTheHost)
     p.setChainOn (true);
     p.selectSlot (3);
     EXPECT_EQ (p.queuedSlot.load(), 3);
-    EXPECT_EQ (p.editSlot, 3);
+    EXPECT_EQ (p.patterns().editSlot(), 3);
     EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("pattern")->load(), 4.0f);
     EXPECT_TRUE (p.chainOn.load()); // stopped: chain mode stays on
 
@@ -142,7 +139,7 @@ TEST (PatternSlots, SelectSlotWhileStoppedEditsAndTellsTheHost)
 TEST (PatternSlots, SelectSlotWhilePlayingEndsChainAndKeepsEditing)
 {
     ZumbrelProcessor p;
-    p.editSlot = 1;
+    p.patterns().setEditSlot (1);
     p.playing = true; // as the audio thread reports it
     p.setChainOn (true);
     EXPECT_TRUE (p.chainRestart.load());
@@ -150,7 +147,7 @@ TEST (PatternSlots, SelectSlotWhilePlayingEndsChainAndKeepsEditing)
     EXPECT_FALSE (p.chainOn.load());
     EXPECT_FALSE ((bool) p.parameters.state["chainOn"]);
     EXPECT_EQ (p.queuedSlot.load(), 3);
-    EXPECT_EQ (p.editSlot, 1); // follows once the switch happens
+    EXPECT_EQ (p.patterns().editSlot(), 1); // follows once the switch happens
 }
 
 TEST (PatternSlots, ChainOffWhilePlayingKeepsThePlayingPattern)
@@ -168,16 +165,15 @@ TEST (PatternSlots, ChainOffWhilePlayingKeepsThePlayingPattern)
 TEST (PatternSlots, PasteNeedsAFullClipboardAndLeavesItAlone)
 {
     ZumbrelProcessor p;
-    const auto before = p.slots;
+    const auto before = p.patterns().slots();
     p.pasteToSlot (4, false);
-    EXPECT_EQ (p.slots, before);
+    EXPECT_EQ (p.patterns().slots(), before);
     EXPECT_EQ (p.undoDepth(), 0u);
 
-    p.clipboard = patternWithKick (3);
-    p.clipboardFull = true;
+    p.patterns().copyToClipboard (patternWithKick (3));
     p.pasteToSlot (99, false);
-    EXPECT_EQ (p.slots[15], patternWithKick (3));
-    EXPECT_EQ (p.clipboard, patternWithKick (3));
+    EXPECT_EQ (p.patterns().slots()[15], patternWithKick (3));
+    EXPECT_EQ (p.patterns().clipboard(), patternWithKick (3));
     EXPECT_EQ (p.undoDepth(), 1u);
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/PatternText.h"
+#include "engine/core/PatternText.h"
 
 namespace
 {

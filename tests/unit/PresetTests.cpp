@@ -211,7 +211,7 @@ TEST_F (Presets, HandWrittenKitFilesLoadWhatTheyCan)
     // A sound without a TYPE plays slot 0 whatever "kind" says; the preset leaves SOURCE as stored.
     EXPECT_EQ (samplePath (p, zb::CH, 0), hat.getFullPathName());
     EXPECT_EQ (value (p, "ch_source"), 0.0f);
-    EXPECT_EQ (p.sampleTable[zb::SD][0], nullptr);
+    EXPECT_EQ (p.samples().table()[zb::SD][0], nullptr);
     EXPECT_EQ (samplePath (p, zb::LT, 2), hat.getFullPathName());
     EXPECT_EQ (p.parameters.state[ZumbrelProcessor::nameKey (zb::LT, 2)].toString(), "Deep Bongo");
     EXPECT_EQ (p.getPresetKey(), "user:Hand.zbkit");

@@ -3,7 +3,7 @@
 // Drives a real ZumbrelProcessor block by block with a play head the test controls, and keeps what
 // comes out: every MIDI event with its absolute sample position, and the audio of every channel.
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 #include <cmath>
 #include <vector>
@@ -48,6 +48,8 @@ struct Harness
         set ("human_vel", 0.0f);
         set ("swing", 50.0f);
         processor.prepareToPlay (sampleRate, block);
+        recorded.resize ((size_t) numChannels);
+        channelPointers.resize ((size_t) numChannels);
         audio.setSize (numChannels, 0);
     }
 
@@ -86,10 +88,15 @@ struct Harness
                     events.push_back ({ samplesDone + metadata.samplePosition, m.getNoteNumber(), m.getVelocity(), m.isNoteOn(), m.getChannel() });
             }
 
-            const int done = audio.getNumSamples();
-            audio.setSize (numChannels, done + block, true, false, false);
+            // The recording grows like a vector (amortised constant time a block); `audio` is a
+            // view of it, pointed at the storage again after every block.
             for (int ch = 0; ch < numChannels; ++ch)
-                audio.copyFrom (ch, done, buffer, ch, 0, block);
+            {
+                const auto* data = buffer.getReadPointer (ch);
+                recorded[(size_t) ch].insert (recorded[(size_t) ch].end(), data, data + block);
+                channelPointers[(size_t) ch] = recorded[(size_t) ch].data();
+            }
+            audio.setDataToReferTo (channelPointers.data(), numChannels, (int) recorded[0].size());
 
             samplesDone += block;
             ++blockIndex;
@@ -143,7 +150,9 @@ struct Harness
     TestPlayHead head;
     ZumbrelProcessor processor;
     std::vector<MidiEvent> events;
-    juce::AudioBuffer<float> audio;
+    std::vector<std::vector<float>> recorded;
+    std::vector<float*> channelPointers;
+    juce::AudioBuffer<float> audio;   // every channel since the start
     std::int64_t samplesDone = 0;
     std::int64_t blockIndex = 0;
 };

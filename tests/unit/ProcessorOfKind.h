@@ -3,7 +3,7 @@
 // A processor made as the plug-in or as the standalone application's, the way the framework's
 // wrappers announce their kind before they construct it.
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 #include <memory>
 

@@ -90,7 +90,7 @@ TEST_F (SampleKits, LoadingResetsTheSoundAndSuitsTheSampledSounds)
     // The old sound is gone ...
     EXPECT_EQ (value (p, "sd_tune"), defaultOf (p, "sd_tune"));
     EXPECT_EQ (value (p, "lt_type"), 0.0f);
-    EXPECT_EQ (p.sampleTable[zb::CH][0], nullptr);
+    EXPECT_EQ (p.samples().table()[zb::CH][0], nullptr);
     EXPECT_FALSE (p.parameters.state.hasProperty (ZumbrelProcessor::sampleKey (zb::CH, 0)));
     EXPECT_FALSE (p.parameters.state.hasProperty (ZumbrelProcessor::nameKey (zb::SD, 0)));
     EXPECT_EQ (value (p, "ch_source"), 0.0f);
@@ -105,7 +105,7 @@ TEST_F (SampleKits, LoadingResetsTheSoundAndSuitsTheSampledSounds)
     EXPECT_EQ (value (p, "bd_drive"), 15.0f);
     EXPECT_EQ (value (p, "sd_cutoff"), defaultOf (p, "sd_cutoff"));
     // The audio thread is handed the new table.
-    EXPECT_EQ (p.pendingSamplesForTesting()[zb::BD][0], p.sampleTable[zb::BD][0]);
+    EXPECT_EQ (p.pendingSamplesForTesting()[zb::BD][0], p.samples().table()[zb::BD][0]);
     EXPECT_EQ (p.pendingSamplesForTesting()[zb::CH][0], nullptr);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleFiles.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "sound/SampleDecoder.h"
 
 #include <cmath>
@@ -222,7 +222,7 @@ TEST (SampleLoading, RefusedFilesChangeNothing)
 
     ZumbrelProcessor p;
     ASSERT_TRUE (p.loadSample (zb::SD, good, true, 0));
-    const auto before = p.sampleTable[zb::SD][0];
+    const auto before = p.samples().table()[zb::SD][0];
     p.setParameterValue (ZumbrelProcessor::voiceParameter (zb::SD, "sdecay"), 40.0f);
     p.parameters.state.setProperty (ZumbrelProcessor::nameKey (zb::SD, 0), "Mine", nullptr);
 
@@ -230,7 +230,7 @@ TEST (SampleLoading, RefusedFilesChangeNothing)
     {
         SCOPED_TRACE (c.what);
         EXPECT_FALSE (p.loadSample (zb::SD, c.file, true, 0));
-        EXPECT_EQ (p.sampleTable[zb::SD][0], before);
+        EXPECT_EQ (p.samples().table()[zb::SD][0], before);
         EXPECT_EQ (p.pendingSamplesForTesting()[zb::SD][0], before);
         EXPECT_EQ (stateProperty (p, "sample_sd").toString(), good.getFullPathName());
         EXPECT_EQ (stateProperty (p, "name_sd").toString(), "Mine");
@@ -275,8 +275,8 @@ TEST (SampleLoading, TheSlotFollowsTheTypeForSoundsThatHaveOne)
         ASSERT_TRUE (p.loadSample (c.voice, file, false, c.type));
         for (int slot = 0; slot < 3; ++slot)
         {
-            EXPECT_EQ (p.sampleTable[(size_t) c.voice][(size_t) slot] != nullptr, slot == c.slot);
-            EXPECT_EQ (p.pendingSamplesForTesting()[(size_t) c.voice][(size_t) slot], p.sampleTable[(size_t) c.voice][(size_t) slot]);
+            EXPECT_EQ (p.samples().table()[(size_t) c.voice][(size_t) slot] != nullptr, slot == c.slot);
+            EXPECT_EQ (p.pendingSamplesForTesting()[(size_t) c.voice][(size_t) slot], p.samples().table()[(size_t) c.voice][(size_t) slot]);
             EXPECT_EQ (stateProperty (p, ZumbrelProcessor::sampleKey (c.voice, slot)).toString(), slot == c.slot ? file.getFullPathName() : "");
         }
     }
@@ -340,7 +340,7 @@ TEST (SampleLoading, RemovingTheLastSampleOfASoundSwitchesItBackToTheCircuit)
 
     p.setVoiceKind (zb::RS, 2);
     p.removeSample (zb::RS);
-    EXPECT_EQ (p.sampleTable[zb::RS][2], nullptr);
+    EXPECT_EQ (p.samples().table()[zb::RS][2], nullptr);
     EXPECT_EQ (p.pendingSamplesForTesting()[zb::RS][2], nullptr);
     EXPECT_FALSE (p.parameters.state.hasProperty ("sample_rs_2"));
     EXPECT_FALSE (p.parameters.state.hasProperty ("name_rs_2"));
@@ -349,7 +349,7 @@ TEST (SampleLoading, RemovingTheLastSampleOfASoundSwitchesItBackToTheCircuit)
 
     p.setVoiceKind (zb::RS, 0);
     p.removeSample (zb::RS);
-    EXPECT_EQ (p.sampleTable[zb::RS][0], nullptr);
+    EXPECT_EQ (p.samples().table()[zb::RS][0], nullptr);
     EXPECT_EQ (parameter (p, zb::RS, "source"), 0.0f);
 }
 
@@ -378,14 +378,14 @@ TEST (SampleLoading, AStateRoundTripReloadsEverySampleWithoutTouchingParameters)
     ASSERT_TRUE (b.loadSample (zb::SD, kick, true, 0)); // replaced by the state, which has no snare sample
     b.setStateInformation (state.getData(), (int) state.getSize());
 
-    EXPECT_EQ (b.sampleTable[zb::BD][0]->path, kick.getFullPathName());
-    EXPECT_EQ (b.sampleTable[zb::BD][0]->length(), a.sampleTable[zb::BD][0]->length());
-    EXPECT_EQ (b.sampleTable[zb::LT][1]->path, conga.getFullPathName());
-    EXPECT_EQ (b.sampleTable[zb::LT][1]->sampleRate, 48000.0);
-    EXPECT_EQ (b.sampleTable[zb::CY][2], nullptr);
-    EXPECT_EQ (b.sampleTable[zb::SD][0], nullptr);
-    EXPECT_EQ (b.sampleTable[zb::BD][2], nullptr);
-    EXPECT_EQ (b.pendingSamplesForTesting(), b.sampleTable);
+    EXPECT_EQ (b.samples().table()[zb::BD][0]->path, kick.getFullPathName());
+    EXPECT_EQ (b.samples().table()[zb::BD][0]->length(), a.samples().table()[zb::BD][0]->length());
+    EXPECT_EQ (b.samples().table()[zb::LT][1]->path, conga.getFullPathName());
+    EXPECT_EQ (b.samples().table()[zb::LT][1]->sampleRate, 48000.0);
+    EXPECT_EQ (b.samples().table()[zb::CY][2], nullptr);
+    EXPECT_EQ (b.samples().table()[zb::SD][0], nullptr);
+    EXPECT_EQ (b.samples().table()[zb::BD][2], nullptr);
+    EXPECT_EQ (b.pendingSamplesForTesting(), b.samples().table());
 
     EXPECT_EQ (stateProperty (b, "sample_bd").toString(), kick.getFullPathName());
     EXPECT_EQ (stateProperty (b, "sample_lt_1").toString(), conga.getFullPathName());
@@ -453,11 +453,11 @@ TEST (SampleLoading, ASwappedSampleIsNeverFreedOnTheAudioThread)
                                    }
                                });
             audio.join();
-            EXPECT_EQ (p.audioSamplesForTesting(), p.sampleTable);
+            EXPECT_EQ (p.audioSamplesForTesting(), p.samples().table());
         }
         EXPECT_EQ (freedElsewhere.load(), 0);
         EXPECT_GT (freed.load(), rounds / 2) << "the pool lets go of samples nobody plays any more";
-        EXPECT_LT (p.samplePool.size(), 6);
+        EXPECT_LT (p.samples().pool().size(), 6);
     }
     EXPECT_EQ (freed.load(), rounds);
     EXPECT_EQ (freedElsewhere.load(), 0);

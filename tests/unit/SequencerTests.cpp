@@ -54,7 +54,8 @@ TEST_P (SequencerSwing, DelaysOnlyTheOffBeatSixteenths)
 // 56 %: 0.03 quarter notes; 75 %: half a sixteenth; the parameter stops at 75.
 INSTANTIATE_TEST_SUITE_P (Table, SequencerSwing,
                           ::testing::Values (SwingCase { 50.0f, 0 }, SwingCase { 56.0f, 720 }, SwingCase { 75.0f, 3000 },
-                                             SwingCase { 90.0f, 3000 }));
+                                             SwingCase { 90.0f, 3000 }),
+                          [] (const auto& caseInfo) { return "Swing" + std::to_string ((int) caseInfo.param.swing); });
 
 //==============================================================================
 struct NudgeCase
@@ -88,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P (Table, SequencerNudge,
                               // Early on beat 1: the first bar's falls before the start and is lost; the
                               // following ones play in the block before the bar line.
                               NudgeCase { 0, -50, { bar - 3000, 2 * bar - 3000 } },
-                              NudgeCase { 3, -20, { 16800, bar + 16800, 2 * bar + 16800 } }));
+                              NudgeCase { 3, -20, { 16800, bar + 16800, 2 * bar + 16800 } }),
+                          [] (const auto& caseInfo)
+                          {
+                              return "Step" + std::to_string (caseInfo.param.step) + (caseInfo.param.nudge < 0 ? "Early" : "Late")
+                                   + std::to_string (std::abs (caseInfo.param.nudge));
+                          });
 
 //==============================================================================
 TEST (Sequencer, BreakMutesTheKickAtOnceAndReleasesOnTheNextBarLine)
@@ -204,7 +210,8 @@ TEST_P (SequencerPatternSwitch, QueuedPatternStartsOnTheCycleBoundary)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, SequencerPatternSwitch,
-                          ::testing::Values (SwitchCase { 16, bar }, SwitchCase { 17, 2 * bar }, SwitchCase { 32, 2 * bar }));
+                          ::testing::Values (SwitchCase { 16, bar }, SwitchCase { 17, 2 * bar }, SwitchCase { 32, 2 * bar }),
+                          [] (const auto& caseInfo) { return "LaneOf" + std::to_string (caseInfo.param.playingLength); });
 
 TEST (Sequencer, MidiPatternNoteSwitchesOnTheNextBarLineAndEndsTheChain)
 {
@@ -214,9 +221,7 @@ TEST (Sequencer, MidiPatternNoteSwitchesOnTheNextBarLineAndEndsTheChain)
     first.lanes[zb::CH].length = 32; // a 32-step cycle: the MIDI choice must not wait for it
     h.setPattern (0, first);
     h.setPattern (4, patternWith ({ { zb::RS, { 0 } } }));
-    h.processor.chain[0] = 0;
-    h.processor.chainLength = 1;
-    h.processor.chainChanged();
+    h.processor.patterns().setChain ({ 0 }, 1);
     h.processor.chainOn = true;
 
     const auto noteBlock = 30000 / h.block;
@@ -242,11 +247,7 @@ TEST (Sequencer, ChainPlaysItsBoxesInOrderAndStartsAgain)
     withMidiOut (h);
     h.setPattern (2, patternWith ({ { zb::SD, { 0 } } }));
     h.setPattern (6, patternWith ({ { zb::RS, { 0 } } }));
-    h.processor.chain[0] = 2;
-    h.processor.chain[1] = 2;
-    h.processor.chain[2] = 6;
-    h.processor.chainLength = 3;
-    h.processor.chainChanged();
+    h.processor.patterns().setChain ({ 2, 2, 6 }, 3);
     h.processor.chainOn = true;
 
     h.runUntil (2 * bar + 1000);

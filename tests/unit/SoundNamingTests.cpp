@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleFiles.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "sound/SoundNaming.h"
 
 // Which sound and TYPE slot a file name belongs to, and the percussion instrument it names.

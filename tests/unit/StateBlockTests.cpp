@@ -3,8 +3,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/PatternText.h"
-#include "engine/SafeXmlReader.h"
+#include "engine/core/PatternText.h"
+#include "engine/core/SafeXmlReader.h"
 #include "engine/StateBlock.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
-#include "engine/PatternText.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/core/PatternText.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 
 namespace
 {
@@ -54,11 +54,9 @@ TEST (StateDocument, RoundTripKeepsEverythingBitForBit)
     ZumbrelProcessor a;
     for (int slot = 0; slot < zb::numSlots; ++slot)
         a.setSlot (slot, richPattern (slot + 1), false);
-    a.chain = { 2, 2, 6, 15, 0 };
-    a.chainLength = 5;
-    a.chainChanged();
+    a.patterns().setChain ({ 2, 2, 6, 15, 0 }, 5);
     a.setChainOn (true);
-    a.seed = 0xDEADBEEFu;
+    a.patterns().setSeed (0xDEADBEEFu);
     a.storeSlotInState (0);
 
     juce::Random random (42);
@@ -69,11 +67,11 @@ TEST (StateDocument, RoundTripKeepsEverythingBitForBit)
     ZumbrelProcessor b;
     loadState (b, saved);
 
-    EXPECT_EQ (b.slots, a.slots);
-    EXPECT_EQ (b.chainLength, 5);
-    EXPECT_EQ (std::vector<int> (b.chain.begin(), b.chain.begin() + 5), (std::vector<int> { 2, 2, 6, 15, 0 }));
+    EXPECT_EQ (b.patterns().slots(), a.patterns().slots());
+    EXPECT_EQ (b.patterns().chainLength(), 5);
+    EXPECT_EQ (std::vector<int> (b.patterns().chain().begin(), b.patterns().chain().begin() + 5), (std::vector<int> { 2, 2, 6, 15, 0 }));
     EXPECT_TRUE (b.chainOn.load());
-    EXPECT_EQ (b.seed, 0xDEADBEEFu);
+    EXPECT_EQ (b.patterns().seed(), 0xDEADBEEFu);
     for (auto* p : a.getParameters())
     {
         const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (p)->paramID;
@@ -94,7 +92,7 @@ TEST (StateDocument, RoundTripKeepsEverythingBitForBit)
     juce::AudioBuffer<float> buffer (b.getTotalNumOutputChannels(), 64);
     juce::MidiBuffer midi;
     b.processBlock (buffer, midi);
-    EXPECT_EQ (b.audioPatternsForTesting(), a.slots);
+    EXPECT_EQ (b.audioPatternsForTesting(), a.patterns().slots());
 }
 
 TEST (StateDocument, ByteLayoutIsTheWrappedXml)
@@ -149,25 +147,25 @@ TEST (StateDocument, RepairsParametersPatternsAndChain)
     EXPECT_EQ (p.parameters.state.getChildWithProperty ("id", "human_vel")["value"].toString(), "25.0");
 
     EXPECT_EQ (p.queuedSlot.load(), 4);
-    EXPECT_EQ (p.editSlot, 4);
-    EXPECT_EQ (p.chainLength, 2);
-    EXPECT_EQ (p.chain[0], 2);
-    EXPECT_EQ (p.chain[1], 1);
+    EXPECT_EQ (p.patterns().editSlot(), 4);
+    EXPECT_EQ (p.patterns().chainLength(), 2);
+    EXPECT_EQ (p.patterns().chain()[0], 2);
+    EXPECT_EQ (p.patterns().chain()[1], 1);
     EXPECT_TRUE (p.chainOn.load());
     EXPECT_TRUE (p.chainRestart.load());
-    EXPECT_EQ (p.seed, 0xFFFFFFFFu);
+    EXPECT_EQ (p.patterns().seed(), 0xFFFFFFFFu);
 
-    EXPECT_EQ (p.slots[2], zb::Pattern {}); // only a feel line: default pattern, feel -1
-    const auto& bd = p.slots[1].lanes[0];
+    EXPECT_EQ (p.patterns().slots()[2], zb::Pattern {}); // only a feel line: default pattern, feel -1
+    const auto& bd = p.patterns().slots()[1].lanes[0];
     EXPECT_EQ (bd.length, 32);
     EXPECT_TRUE (bd.locked);
     EXPECT_EQ (bd.velocity[0], 127);
     EXPECT_EQ (bd.velocity[1], 0);
-    const auto& sd = p.slots[1].lanes[1];
+    const auto& sd = p.patterns().slots()[1].lanes[1];
     EXPECT_EQ (sd.length, 1);
     EXPECT_EQ (sd.velocity[0], 127);
     EXPECT_EQ (sd.steps[5], (zb::Step { 100, 15, -50, 24, -100 }));
-    EXPECT_EQ (p.slots[0], zb::Pattern {}); // missing text: default pattern
+    EXPECT_EQ (p.patterns().slots()[0], zb::Pattern {}); // missing text: default pattern
 
     // The texts were rewritten in their normal form.
     EXPECT_EQ (p.parameters.state["pattern3"].toString(), zb::patternToText (zb::Pattern {}));
@@ -185,19 +183,18 @@ TEST (StateDocument, LoadingStartsNoRegenerationAndEmptiesHistories)
     zb::Pattern mine;
     mine.lanes[3].velocity[3] = 99;
     p.setSlot (0, mine, true);
-    p.clipboard = mine;
-    p.clipboardFull = true;
+    p.patterns().copyToClipboard (mine);
     ASSERT_TRUE (p.canUndo());
 
     loadState (p, saved);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
-    EXPECT_EQ (p.slots, source.slots);
+    EXPECT_EQ (p.patterns().slots(), source.patterns().slots());
     EXPECT_FLOAT_EQ (value (p, "gen_density"), 90.0f);
     EXPECT_FALSE (p.canUndo());
     EXPECT_FALSE (p.canRedo());
-    EXPECT_TRUE (p.clipboardFull);
-    EXPECT_EQ (p.clipboard, mine);
+    EXPECT_TRUE (p.patterns().hasClipboard());
+    EXPECT_EQ (p.patterns().clipboard(), mine);
 }
 
 TEST (StateDocument, ForeignOrBrokenBlocksChangeNothing)

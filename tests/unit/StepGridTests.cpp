@@ -3,7 +3,7 @@
 
 #include "WidgetTesting.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/LaneButton.h"
 #include "widgets/LengthControl.h"
 #include "widgets/StepGrid.h"
@@ -27,15 +27,15 @@ juce::Point<float> keyCentre (int lane, int step)
 
 struct GridTest : ::testing::Test
 {
-    GridTest() { processor.editSlot = editSlot; }
+    GridTest() { processor.patterns().setEditSlot (editSlot); }
 
-    const zb::Lane& lane (int r) const { return processor.slots[editSlot].lanes[(size_t) r]; }
+    const zb::Lane& lane (int r) const { return processor.patterns().slots()[editSlot].lanes[(size_t) r]; }
     int velocity (int r, int s) const { return lane (r).velocity[(size_t) s]; }
 
     // Puts a pattern in place without leaving an undo step.
     void setLane (int r, std::initializer_list<std::pair<int, int>> steps, int length = 16)
     {
-        auto p = processor.slots[editSlot];
+        auto p = processor.patterns().slots()[editSlot];
         p.lanes[(size_t) r].length = length;
         for (auto [s, v] : steps)
             p.lanes[(size_t) r].velocity[(size_t) s] = (std::uint8_t) v;
@@ -53,7 +53,7 @@ struct GridTest : ::testing::Test
 };
 } // namespace
 
-TEST (StepGridGeometry, pointsMapToStepsGapsAndLanes)
+TEST (StepGridGeometry, PointsMapToStepsGapsAndLanes)
 {
     EXPECT_EQ (StepGrid::stepX (31) + StepGrid::stepWidth, StepGrid::designWidth);
     EXPECT_EQ (StepGrid::keyBounds (10, 5), juce::Rectangle<int> (154, 283, 26, 22));
@@ -74,11 +74,11 @@ TEST (StepGridGeometry, pointsMapToStepsGapsAndLanes)
         EXPECT_EQ (StepGrid::playStep (c.head, c.length), c.step) << c.head << " on " << c.length;
 }
 
-TEST_F (GridTest, clicksInAGapOrBelowTheLanesChangeNothing)
+TEST_F (GridTest, ClicksInAGapOrBelowTheLanesChangeNothing)
 {
     int clicks = 0;
     grid.onClick = [&] { ++clicks; };
-    const auto before = processor.slots;
+    const auto before = processor.patterns().slots();
 
     for (const auto at : { juce::Point<float> (121.0f, 14.0f), juce::Point<float> (500.0f, 307.5f + 1.0f) })
     {
@@ -86,23 +86,23 @@ TEST_F (GridTest, clicksInAGapOrBelowTheLanesChangeNothing)
         g.to (keyCentre (0, 9).x, at.y);   // and no paint drag is left running
     }
 
-    EXPECT_EQ (processor.slots, before);
+    EXPECT_EQ (processor.patterns().slots(), before);
     EXPECT_EQ (processor.undoDepth(), 0u);
     EXPECT_EQ (clicks, 0);
 }
 
-TEST_F (GridTest, clickOnAndOffIsTwoUndoStepsAndTheSamePattern)
+TEST_F (GridTest, ClickOnAndOffIsTwoUndoStepsAndTheSamePattern)
 {
     int clicks = 0;
     grid.onClick = [&] { ++clicks; };
-    const auto before = processor.slots;
+    const auto before = processor.patterns().slots();
 
     clickKey (3, 6);
     EXPECT_EQ (velocity (3, 6), 100);
     clickKey (3, 6);
     EXPECT_EQ (velocity (3, 6), 0);
 
-    EXPECT_EQ (processor.slots, before);
+    EXPECT_EQ (processor.patterns().slots(), before);
     EXPECT_EQ (processor.undoDepth(), 2u);
     EXPECT_EQ (clicks, 2);
 
@@ -110,7 +110,7 @@ TEST_F (GridTest, clickOnAndOffIsTwoUndoStepsAndTheSamePattern)
     EXPECT_EQ (velocity (3, 6), 100);
 }
 
-TEST_F (GridTest, dragPaintsEveryStepBetweenInItsOwnLaneAsOneUndoStep)
+TEST_F (GridTest, DragPaintsEveryStepBetweenInItsOwnLaneAsOneUndoStep)
 {
     setLane (2, { { 6, 127 } });
     {
@@ -140,7 +140,7 @@ TEST_F (GridTest, dragPaintsEveryStepBetweenInItsOwnLaneAsOneUndoStep)
     EXPECT_EQ (processor.undoDepth(), 2u);
 }
 
-TEST_F (GridTest, clickBeyondTheEndLengthensTheLaneAndPaintingStopsThere)
+TEST_F (GridTest, ClickBeyondTheEndLengthensTheLaneAndPaintingStopsThere)
 {
     struct Case { int stored, expected; };
     for (const auto c : { Case { 0, 100 }, Case { 90, 0 } })
@@ -162,7 +162,7 @@ TEST_F (GridTest, clickBeyondTheEndLengthensTheLaneAndPaintingStopsThere)
     }
 }
 
-TEST_F (GridTest, rightClickCyclesAccentGhostNormal)
+TEST_F (GridTest, RightClickCyclesAccentGhostNormal)
 {
     struct Case { int from; std::vector<int> cycle; };
     for (const auto& c : { Case { 0, { 127, 58, 100, 127, 58 } }, Case { 90, { 127 } }, Case { 79, { 100 } },
@@ -179,7 +179,7 @@ TEST_F (GridTest, rightClickCyclesAccentGhostNormal)
     }
 }
 
-TEST_F (GridTest, shiftDragSetsTheVelocityBetweenOneAndFull)
+TEST_F (GridTest, ShiftDragSetsTheVelocityBetweenOneAndFull)
 {
     setLane (6, { { 3, 58 } });
     const auto at = keyCentre (6, 3);
@@ -201,7 +201,7 @@ TEST_F (GridTest, shiftDragSetsTheVelocityBetweenOneAndFull)
     EXPECT_EQ (processor.undoDepth(), 2u);
 }
 
-TEST_F (GridTest, optionClickEndsTheLaneThere)
+TEST_F (GridTest, OptionClickEndsTheLaneThere)
 {
     setLane (7, { { 0, 100 }, { 4, 100 }, { 12, 58 } });
     clickKey (7, 0, option);
@@ -218,7 +218,7 @@ TEST_F (GridTest, optionClickEndsTheLaneThere)
     EXPECT_EQ (processor.undoDepth(), 2u);
 }
 
-TEST_F (GridTest, commandClickOnlyAsksForTheStepSettings)
+TEST_F (GridTest, CommandClickOnlyAsksForTheStepSettings)
 {
     int clicks = 0, settings = 0;
     juce::Rectangle<int> cell;
@@ -229,31 +229,31 @@ TEST_F (GridTest, commandClickOnlyAsksForTheStepSettings)
         EXPECT_EQ (s, 17);
         cell = rect;
     };
-    const auto before = processor.slots;
+    const auto before = processor.patterns().slots();
 
     clickKey (9, 17, command);
     EXPECT_EQ (settings, 1);
     EXPECT_EQ (cell, StepGrid::keyBounds (9, 17));
     EXPECT_EQ (clicks, 0);
-    EXPECT_EQ (processor.slots, before);
+    EXPECT_EQ (processor.patterns().slots(), before);
     EXPECT_EQ (processor.undoDepth(), 0u);
 
     // Without the callback nothing happens either.
     grid.onStepSettings = nullptr;
     clickKey (9, 17, command);
-    EXPECT_EQ (processor.slots, before);
+    EXPECT_EQ (processor.patterns().slots(), before);
 }
 
-TEST_F (GridTest, editsGoToTheEditSlotOnly)
+TEST_F (GridTest, EditsGoToTheEditSlotOnly)
 {
-    processor.editSlot = 4;
+    processor.patterns().setEditSlot (4);
     clickKey (0, 0);
-    EXPECT_EQ (processor.slots[4].lanes[0].velocity[0], 100);
+    EXPECT_EQ (processor.patterns().slots()[4].lanes[0].velocity[0], 100);
     EXPECT_EQ (velocity (0, 0), 0);
 }
 
 //==============================================================================
-TEST_F (GridTest, lengthControlStaysBetweenOneAndThirtyTwo)
+TEST_F (GridTest, LengthControlStaysBetweenOneAndThirtyTwo)
 {
     LengthControl length (processor, 8);
     length.setSize (80, 22);
@@ -276,7 +276,7 @@ TEST_F (GridTest, lengthControlStaysBetweenOneAndThirtyTwo)
     }
 }
 
-TEST_F (GridTest, lengthControlDragsSixPixelsAStepEachChangeItsOwnUndo)
+TEST_F (GridTest, LengthControlDragsSixPixelsAStepEachChangeItsOwnUndo)
 {
     LengthControl length (processor, 2);
     length.setSize (80, 22);
@@ -306,7 +306,7 @@ TEST_F (GridTest, lengthControlDragsSixPixelsAStepEachChangeItsOwnUndo)
     }
 }
 
-TEST_F (GridTest, lengthControlWheelKeepsTheRemainder)
+TEST_F (GridTest, LengthControlWheelKeepsTheRemainder)
 {
     LengthControl length (processor, 0);
     length.setSize (80, 22);
@@ -323,7 +323,7 @@ TEST_F (GridTest, lengthControlWheelKeepsTheRemainder)
     }
 }
 
-TEST_F (GridTest, lengthControlPictureShowsTheNumberYellowOffTheBar)
+TEST_F (GridTest, LengthControlPictureShowsTheNumberYellowOffTheBar)
 {
     LengthControl length (processor, 3);
     length.setSize (80, 22);
@@ -344,7 +344,7 @@ TEST_F (GridTest, lengthControlPictureShowsTheNumberYellowOffTheBar)
     EXPECT_TRUE (nearer (numberInk (7), yellow, paper));
 }
 
-TEST (LaneButtons, muteAndSoloToggleRollRerollsItsFace)
+TEST (LaneButtons, MuteAndSoloToggleRollRerollsItsFace)
 {
     LaneButton mute (LaneButton::Mute, "Mute"), solo (LaneButton::Solo, "Solo");
     LaneButton roll (LaneButton::Roll, "Roll a new lane in the chosen style");
@@ -389,7 +389,7 @@ juce::Colour litKeyMiddle (int v)
 }
 } // namespace
 
-TEST_F (GridTest, pictureShowsKeysPlayPositionSelectedLaneAndEnds)
+TEST_F (GridTest, PictureShowsKeysPlayPositionSelectedLaneAndEnds)
 {
     setLane (0, { { 0, 100 }, { 4, 127 }, { 8, 58 }, { 12, 100 } }, 16);
     setLane (1, { { 4, 100 }, { 12, 100 } }, 15);
@@ -398,7 +398,7 @@ TEST_F (GridTest, pictureShowsKeysPlayPositionSelectedLaneAndEnds)
     setLane (4, { { 0, 100 }, { 20, 100 } }, 1);
     setLane (5, { { 1, 100 }, { 3, 80 }, { 5, 127 } }, 17);
     {
-        auto p = processor.slots[editSlot];
+        auto p = processor.patterns().slots()[editSlot];
         auto& steps = p.lanes[6].steps;
         p.lanes[6].velocity = { 100, 100, 100, 100, 100, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0 };
         steps[0].chance = 50;
@@ -467,7 +467,7 @@ TEST_F (GridTest, pictureShowsKeysPlayPositionSelectedLaneAndEnds)
     EXPECT_TRUE (coloursNear (endBar (4, 28.0f), yellow, 12));
 }
 
-TEST (LaneButtons, pictureShowsEveryKindOnAndOff)
+TEST (LaneButtons, PictureShowsEveryKindOnAndOff)
 {
     juce::Component strip;
     strip.setSize (4 * 26 + 8, 2 * 26 + 8);

@@ -2,7 +2,7 @@
 
 #include "WidgetTesting.h"
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/TempoDisplay.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ struct TempoDisplayTest : ::testing::Test
 };
 } // namespace
 
-TEST_F (TempoDisplayTest, draggingSetsTheTempoAQuarterBpmPerPixelOrAFiftiethWithShift)
+TEST_F (TempoDisplayTest, DraggingSetsTheTempoAQuarterBpmPerPixelOrAFiftiethWithShift)
 {
     struct Case { float start; float dy; bool shift; float expected; const char* text; };
     const Case cases[] = {
@@ -70,7 +70,7 @@ TEST_F (TempoDisplayTest, draggingSetsTheTempoAQuarterBpmPerPixelOrAFiftiethWith
     EXPECT_EQ (display.getTooltip(), "Drag up/down to set the tempo (used when there's no host tempo)");
 }
 
-TEST_F (TempoDisplayTest, aHostTempoIsShownAsHostAndIgnoresTheMouse)
+TEST_F (TempoDisplayTest, AHostTempoIsShownAsHostAndIgnoresTheMouse)
 {
     setTempo (124.0f);
     processor.hostTempo = 128.5f;

@@ -48,7 +48,7 @@ bool nearer (juce::Colour actual, juce::Colour to, juce::Colour than)
 }
 } // namespace
 
-TEST (Theme, fontIsTheEmbeddedBoldTypeface)
+TEST (Theme, FontIsTheEmbeddedBoldTypeface)
 {
     const auto font = theme::font (20.0f);
     EXPECT_EQ (font.getTypefaceName(), "League Spartan");
@@ -67,7 +67,7 @@ TEST (Theme, fontIsTheEmbeddedBoldTypeface)
     EXPECT_EQ (lnf.getPopupMenuFont().getTypefacePtr(), font.getTypefacePtr());
 }
 
-TEST (Theme, logoCutOutRecoloursInkOverATransparentGround)
+TEST (Theme, LogoCutOutRecoloursInkOverATransparentGround)
 {
     const auto logo = theme::logo();
     ASSERT_EQ (logo.getWidth(), 512);
@@ -86,7 +86,7 @@ TEST (Theme, logoCutOutRecoloursInkOverATransparentGround)
     }
 }
 
-TEST (Theme, brushedTextureIsTheSamePictureEveryTime)
+TEST (Theme, BrushedTextureIsTheSamePictureEveryTime)
 {
     const auto texture = theme::brushedTexture();
     ASSERT_EQ (texture.getWidth(), 512);
@@ -111,7 +111,7 @@ TEST (Theme, brushedTextureIsTheSamePictureEveryTime)
     EXPECT_GT (strongest, 0);
 }
 
-TEST (Theme, platesCarryFourScrewsThatNeverTurn)
+TEST (Theme, PlatesCarryFourScrewsThatNeverTurn)
 {
     const juce::Rectangle<float> r (10.0f, 10.0f, 220.0f, 90.0f);
     const auto lightPlate = picture ("plate-light", 240, 110, [&] (juce::Graphics& g) {
@@ -159,7 +159,7 @@ TEST (Theme, platesCarryFourScrewsThatNeverTurn)
             ASSERT_EQ (again.getPixelAt (x, y), darkPlate.getPixelAt (x, y)) << x << ", " << y;
 }
 
-TEST (Theme, displayIsRecessedBlackGlass)
+TEST (Theme, DisplayIsRecessedBlackGlass)
 {
     const auto image = picture ("display", 140, 50, [] (juce::Graphics& g) {
         theme::drawDisplay (g, { 10.0f, 10.0f, 120.0f, 30.0f });
@@ -171,7 +171,7 @@ TEST (Theme, displayIsRecessedBlackGlass)
     EXPECT_GT (pictures::pixel (image, 70, 40).getBrightness(), lightGround.getBrightness());
 }
 
-TEST (Theme, keysShadeTheirColourAndWashOutWhenDisabled)
+TEST (Theme, KeysShadeTheirColourAndWashOutWhenDisabled)
 {
     struct Case { const char* name; juce::Colour colour; bool pressed, enabled; };
     const Case cases[] = {
@@ -204,7 +204,7 @@ TEST (Theme, keysShadeTheirColourAndWashOutWhenDisabled)
     }
 }
 
-TEST (Theme, wordmarkLettersAreChromeAtTheCapHeight)
+TEST (Theme, WordmarkLettersAreChromeAtTheCapHeight)
 {
     const float x = 12.0f, y = 14.0f, h = 28.0f;
     float end = 0.0f;
@@ -231,7 +231,7 @@ TEST (Theme, wordmarkLettersAreChromeAtTheCapHeight)
     EXPECT_LT (brightest (y - 6.0f, y - 3.0f), 0.35f);
 }
 
-TEST (LookAndFeel, setsTheStockControlsColours)
+TEST (LookAndFeel, SetsTheStockControlsColours)
 {
     ZumbrelLookAndFeel lnf;
     const std::pair<int, juce::uint32> expected[] = {
@@ -248,7 +248,7 @@ TEST (LookAndFeel, setsTheStockControlsColours)
         EXPECT_EQ (lnf.findColour (id).getARGB(), argb) << "colour id 0x" << juce::String::toHexString (id);
 }
 
-TEST (LookAndFeel, knobValueArcRunsFromItsOrigin)
+TEST (LookAndFeel, KnobValueArcRunsFromItsOrigin)
 {
     ZumbrelLookAndFeel lnf;
     struct Case { const char* name; bool bipolar, onDark; double value; float arcAt, clearAt; };
@@ -292,7 +292,7 @@ TEST (LookAndFeel, knobValueArcRunsFromItsOrigin)
     }
 }
 
-TEST (LookAndFeel, knobCapCanCarryTheLogo)
+TEST (LookAndFeel, KnobCapCanCarryTheLogo)
 {
     ZumbrelLookAndFeel lnf;
     juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
@@ -309,14 +309,14 @@ TEST (LookAndFeel, knobCapCanCarryTheLogo)
     EXPECT_GT (pictures::pixel (withLogo, 40.0f, 45.0f).getBrightness(), 0.8f);
 }
 
-TEST (LookAndFeel, knurlTicksStayBetween24And64)
+TEST (LookAndFeel, KnurlTicksStayBetween24And64)
 {
     const std::pair<float, int> cases[] = { { 10.0f, 24 }, { 20.0f, 24 }, { 40.0f, 48 }, { 50.0f, 60 }, { 200.0f, 64 } };
     for (const auto& [diameter, ticks] : cases)
         EXPECT_EQ (ZumbrelLookAndFeel::knurlTickCount (diameter), ticks) << diameter;
 }
 
-TEST (LookAndFeel, textButtonsAreKeys)
+TEST (LookAndFeel, TextButtonsAreKeys)
 {
     ZumbrelLookAndFeel lnf;
     struct Case { const char* name; bool on, accent, enabled; juce::uint32 key, face; };
@@ -352,7 +352,7 @@ TEST (LookAndFeel, textButtonsAreKeys)
     }
 }
 
-TEST (LookAndFeel, iconsAndFontSizePicture)
+TEST (LookAndFeel, IconsAndFontSizePicture)
 {
     ZumbrelLookAndFeel lnf;
     juce::Component row;
@@ -379,7 +379,7 @@ TEST (LookAndFeel, iconsAndFontSizePicture)
     EXPECT_TRUE (coloursNear (pictures::pixel (image, 4 + 2 * 38 + 17, 4 + 15.5f), juce::Colour (0xfffbfaf8), 30));
 }
 
-TEST (LookAndFeel, toggleButtonsAreTickBoxes)
+TEST (LookAndFeel, ToggleButtonsAreTickBoxes)
 {
     ZumbrelLookAndFeel lnf;
     struct Case { const char* name; bool ticked, onDark; juce::uint32 box; };
@@ -406,7 +406,7 @@ TEST (LookAndFeel, toggleButtonsAreTickBoxes)
     }
 }
 
-TEST (LookAndFeel, comboBoxIsAKeyWithAnArrow)
+TEST (LookAndFeel, ComboBoxIsAKeyWithAnArrow)
 {
     ZumbrelLookAndFeel lnf;
     juce::ComboBox box;
@@ -429,7 +429,7 @@ TEST (LookAndFeel, comboBoxIsAKeyWithAnArrow)
     EXPECT_TRUE (coloursNear (pictures::pixel (image, 106, 11), juce::Colour (0xff111113), 8)) << "the arrow";
 }
 
-TEST (LookAndFeel, popupMenuIsBlackWithAYellowHighlight)
+TEST (LookAndFeel, PopupMenuIsBlackWithAYellowHighlight)
 {
     ZumbrelLookAndFeel lnf;
     const auto image = picture ("popup-menu", 180, 60, [&] (juce::Graphics& g) {
@@ -443,7 +443,7 @@ TEST (LookAndFeel, popupMenuIsBlackWithAYellowHighlight)
     EXPECT_TRUE (coloursNear (pictures::pixel (image, 20, 42), juce::Colour (0xffffd21a), 2)) << "highlighted item";
 }
 
-TEST (LookAndFeel, panelTitleAndCornerResizer)
+TEST (LookAndFeel, PanelTitleAndCornerResizer)
 {
     ZumbrelLookAndFeel lnf;
     const auto untitled = pictures::render (60, 40, 1.0f, [] (juce::Graphics& g) { theme::drawPanelTitle (g, { 0, 0, 60, 40 }, {}); });

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/ZumbrelProcessor.h"
+#include "engine/plugin/ZumbrelProcessor.h"
 #include "storage/Settings.h"
 #include "storage/UpdateCheck.h"
 #include "TestFolders.h"
@@ -128,7 +128,7 @@ TEST (UpdateChecker, RequestsDuringACheckAreAllAnsweredByIt)
 TEST (UpdateChecker, AServerThatNeverAnswersTimesOut)
 {
     CheckerOnTestServer test;
-    zb::updates::Checker checker;
+    zb::updates::Checker checker (300);
     test.server.setReply ({ 200, goodAnswer, true });
 
     checker.request (test.recordAs (1));

@@ -1,7 +1,9 @@
 #include "tools/render/RenderJob.h"
 #include "tools/render/WavFileWriter.h"
+#include "engine/HeadlessMachine.h"
+#include "engine/OfflineRender.h"
 #include "engine/StateBlock.h"
-#include "engine/ZumbrelProcessor.h"
+#include "engine/StateKeys.h"
 #include "storage/Presets.h"
 #include "storage/SampleKits.h"
 
@@ -14,9 +16,9 @@ juce::File fileFromArgument (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-// Restores a saved state. The processor ignores a block that is not ours without a word, so the
+// Restores a saved state. The machine ignores a block that is not ours without a word, so the
 // block is checked the same way first and refused with a reason.
-juce::String loadState (ZumbrelProcessor& processor, const juce::File& file)
+juce::String loadState (zb::DrumMachine& machine, const juce::File& file)
 {
     juce::MemoryBlock data;
     if (! file.existsAsFile() || ! file.loadFileAsData (data))
@@ -26,22 +28,22 @@ juce::String loadState (ZumbrelProcessor& processor, const juce::File& file)
     if (xml == nullptr || ! zb::stateTreeFromXml (*xml).isValid())
         return "not a Zumbrel state: " + file.getFullPathName();
 
-    processor.setStateInformation (data.getData(), (int) data.getSize());
+    machine.loadState (data.getData(), data.getSize());
     return {};
 }
 
 // A folder loads as a sample kit, as when it is dropped on the editor; a file loads as a kit file,
 // as a preset of the user's does. Either must bring something, or the render would silently use
 // the sound the user meant to replace.
-juce::String loadKit (ZumbrelProcessor& processor, const juce::File& path)
+juce::String loadKit (zb::KitPresets& presets, const juce::File& path)
 {
     if (path.isDirectory())
     {
         if (! zb::folderHasKitSamples (path))
             return "no audio file in " + path.getFullPathName() + " is named after a sound";
-        if (processor.loadSampleKit (path) == 0)
+        if (presets.loadSampleKit (path) == 0)
             return "none of the samples in " + path.getFullPathName() + " could be loaded";
-        processor.setCurrentPreset (zb::folderKeyPrefix + path.getFullPathName(), path.getFileName(), zb::sampleKitsCategory);
+        presets.setCurrentPreset (zb::folderKeyPrefix + path.getFullPathName(), path.getFileName(), zb::sampleKitsCategory);
         return {};
     }
 
@@ -53,7 +55,7 @@ juce::String loadKit (ZumbrelProcessor& processor, const juce::File& path)
     entry.name = path.getFileNameWithoutExtension();
     entry.category = zb::myPresetsCategory;
     entry.file = path;
-    if (! processor.loadPreset (entry))
+    if (! presets.loadPreset (entry))
         return "not a Zumbrel kit file: " + path.getFullPathName();
     return {};
 }
@@ -77,27 +79,28 @@ int runRender (const Options& options, std::ostream& out, std::ostream& err)
     if (wantsAudio && target.isDirectory())
         return fail ("cannot write " + target.getFullPathName() + ": it is a folder");
 
-    ZumbrelProcessor live;
-    live.prepareToPlay (options.sampleRate, ZumbrelProcessor::renderBlockSize);
+    zb::HeadlessMachine instance;
+    auto& live = instance.machine();
+    live.prepare (options.sampleRate, zb::renderBlockSize);
 
     if (options.statePath.isNotEmpty())
         if (const auto problem = loadState (live, fileFromArgument (options.statePath)); problem.isNotEmpty())
             return fail (problem);
 
     if (options.kitPath.isNotEmpty())
-        if (const auto problem = loadKit (live, fileFromArgument (options.kitPath)); problem.isNotEmpty())
+        if (const auto problem = loadKit (live.presets(), fileFromArgument (options.kitPath)); problem.isNotEmpty())
             return fail (problem);
 
     if (options.bars > 0)
-        live.parameters.state.setProperty ("exportBars", options.bars, nullptr);
+        instance.parameters().tree().setProperty (zb::keys::exportBars, options.bars, nullptr);
     if (options.tempo > 0.0)
-        live.setParameterValue ("tempo", (float) options.tempo);
+        instance.parameters().setValue ("tempo", (float) options.tempo);
 
     if (options.midiPath.isNotEmpty())
     {
         const auto folder = fileFromArgument (options.midiPath);
         juce::Array<juce::File> written;
-        if (! folder.createDirectory().wasOk() || ! folder.isDirectory() || ! live.writeMidiFiles (folder, &written))
+        if (! folder.createDirectory().wasOk() || ! folder.isDirectory() || ! live.exporter().writeMidiFiles (folder, &written))
             return fail ("cannot write MIDI files into " + folder.getFullPathName());
         out << "wrote " << written.size() << " MIDI files to " << folder.getFullPathName().toStdString() << std::endl;
     }
@@ -107,7 +110,7 @@ int runRender (const Options& options, std::ostream& out, std::ostream& err)
 
     double sampleRate = 0.0;
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    const auto audio = live.renderAudio (options.sound, sampleRate);
+    const auto audio = live.exporter().renderAudio (options.sound, sampleRate);
     const double seconds = std::max (1.0e-3, (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0);
 
     if (const auto problem = writeStereoWav (target, audio, sampleRate); problem.isNotEmpty())

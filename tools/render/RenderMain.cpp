@@ -25,7 +25,7 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    // The processor sends change messages and needs a message manager; no display is opened.
+    // The machine may send change messages and needs a message manager; no display is opened.
     juce::ScopedJuceInitialiser_GUI juce;
     return zb::render::runRender (parsed.options, std::cout, std::cerr);
 }

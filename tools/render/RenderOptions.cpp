@@ -1,5 +1,5 @@
 #include "tools/render/RenderOptions.h"
-#include "engine/PatternModel.h"
+#include "engine/core/PatternModel.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,14 +1,81 @@
-// One audio block: the sequencer works out the block's triggers, then the triggers are executed in
-// order, interleaved with rendering the voices, and the kit effects finish the mix.
-
-#include "engine/ZumbrelProcessor.h"
+#include "engine/KitMixer.h"
 
 namespace
 {
 float gainFromDecibels (float db) { return std::pow (10.0f, db / 20.0f); }
 } // namespace
 
-void ZumbrelProcessor::ensureScratchCapacity (int numSamples)
+namespace zb
+{
+KitMixer::KitMixer (const ParameterHandles& parameterHandles, LiveView& liveView)
+    : parameters (parameterHandles), live (liveView)
+{
+}
+
+int KitMixer::prepare (double newSampleRate, int blockSize)
+{
+    sampleRate = newSampleRate;
+    for (int v = 0; v < numSounds; ++v)
+    {
+        voices[(size_t) v].prepare (v, sampleRate, (unsigned) v * 7919u + 1374496523u);
+        layerVoices[(size_t) v].prepare (v, sampleRate, (unsigned) v * 104729u + 795575233u);
+    }
+
+    const int latency = driveEffect.prepare (sampleRate, blockSize);
+    driveEffect.reset();
+
+    crushEffect.prepare (sampleRate);
+    echoEffect.prepare (sampleRate);
+    spaceEffect.prepare (sampleRate, blockSize);
+    latencyDelay.prepare (latency);
+    ownOutputWasOn.fill (false);
+
+    // Room for hosts that send longer blocks than they announce, so those never allocate either.
+    scratchCapacity = 0;
+    ensureCapacity (std::max (2 * blockSize, 4096));
+
+    pumpEffect.prepare (sampleRate);
+    pumpEffect.reset();
+
+    masterGain.reset ((int) std::floor (sampleRate * 0.03));
+    masterGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (parameters.global (ids::masterOutput), -1000.0f));
+    return latency;
+}
+
+VoiceParams KitMixer::readVoiceParams (int sound) const noexcept
+{
+    using namespace ids;
+    auto read = [this, sound] (VoiceParam p) { return parameters.voice (sound, p); };
+
+    VoiceParams params;
+    params.tune = read (tune);
+    params.decay = read (decay) / 100.0f;
+    params.level = read (level) / 100.0f;
+    params.tone = read (tone) / 100.0f;
+    params.cutoff = read (cutoff);
+    params.resonance = read (reso) / 100.0f;
+    params.drive = read (drive) / 100.0f;
+    params.pan = read (pan) / 100.0f;
+    params.pitchLfo = read (plfo) / 100.0f;
+    params.filterLfo = read (flfo) / 100.0f;
+    params.lfoRate = read (lforate);
+    params.lfoShape = juce::roundToInt (read (lfoshape));
+    params.type = juce::roundToInt (read (type));
+    params.useSample = read (source) > 0.5f;
+    params.sampleDecay = read (sdecay) / 100.0f;
+    params.sampleStart = read (sstart) / 100.0f;
+    params.echoSend = read (echo) / 100.0f;
+    params.spaceSend = read (space) / 100.0f;
+    params.pitchEnv = read (pitchenv);
+    params.pitchEnvTime = read (pitchtime) / 1000.0f;
+    params.attack = read (attack) / 1000.0f;
+    params.reverse = read (reverse) > 0.5f;
+    params.stepTune = 0.0f;
+    params.layer = read (layer) / 100.0f;
+    return params;
+}
+
+void KitMixer::ensureCapacity (int numSamples)
 {
     // Sized in prepareToPlay with room to spare; only a host that breaks its promise by more than
     // that makes the buffers grow here.
@@ -19,9 +86,9 @@ void ZumbrelProcessor::ensureScratchCapacity (int numSamples)
         b->setSize (b->getNumChannels(), scratchCapacity, false, false, true);
 }
 
-void ZumbrelProcessor::takeBlockSnapshots() noexcept
+void KitMixer::takeSnapshots() noexcept
 {
-    for (int v = 0; v < zb::numSounds; ++v)
+    for (int v = 0; v < numSounds; ++v)
     {
         auto& main = mainSnapshots[(size_t) v];
         main = readVoiceParams (v);
@@ -32,21 +99,12 @@ void ZumbrelProcessor::takeBlockSnapshots() noexcept
     }
 }
 
-void ZumbrelProcessor::routeSounds (juce::AudioBuffer<float>& buffer, int numSamples)
+void KitMixer::routeSounds (int numSamples, const OwnOutputs& ownOutputs)
 {
-    const int channels = buffer.getNumChannels();
-    for (int v = 0; v < zb::numSounds; ++v)
+    for (int v = 0; v < numSounds; ++v)
     {
         auto& route = routes[(size_t) v];
-        route.ownChannel = -1;
-
-        if (voiceValue (v, zb::ids::out) > 0.5f && v + 1 < getBusCount (false))
-            if (auto* bus = getBus (false, v + 1); bus != nullptr && bus->isEnabled())
-            {
-                const int first = getChannelIndexInProcessBlockBuffer (false, v + 1, 0);
-                if (first >= 2 && first + 1 < channels)
-                    route.ownChannel = first;
-            }
+        route.ownChannel = parameters.voice (v, ids::out) > 0.5f ? ownOutputs[(size_t) v] : -1;
 
         const bool own = route.ownChannel >= 0;
         if (own && ! ownOutputWasOn[(size_t) v])
@@ -64,7 +122,7 @@ void ZumbrelProcessor::routeSounds (juce::AudioBuffer<float>& buffer, int numSam
             route.left = ownBus.getWritePointer (2 * v);
             route.right = ownBus.getWritePointer (2 * v + 1);
         }
-        else if (v == zb::BD)
+        else if (v == BD)
         {
             route.left = kickBus.getWritePointer (0);
             route.right = kickBus.getWritePointer (1);
@@ -78,7 +136,7 @@ void ZumbrelProcessor::routeSounds (juce::AudioBuffer<float>& buffer, int numSam
         route.space = sendBus.getWritePointer (1);
 
         // An offline render of one sound: every other sound plays into a bus nobody hears.
-        if (isolatedSound >= 0 && isolatedSound < zb::numSounds && v != isolatedSound)
+        if (isolatedSound >= 0 && isolatedSound < numSounds && v != isolatedSound)
         {
             route.left = soloScratch.getWritePointer (0);
             route.right = soloScratch.getWritePointer (1);
@@ -88,12 +146,12 @@ void ZumbrelProcessor::routeSounds (juce::AudioBuffer<float>& buffer, int numSam
     }
 }
 
-void ZumbrelProcessor::renderVoices (int from, int to) noexcept
+void KitMixer::render (int from, int to) noexcept
 {
     const int count = to - from;
     if (count <= 0)
         return;
-    for (int v = 0; v < zb::numSounds; ++v)
+    for (int v = 0; v < numSounds; ++v)
     {
         const auto& r = routes[(size_t) v];
         voices[(size_t) v].render (r.left + from, r.right + from, r.echo + from, r.space + from, count, mainSnapshots[(size_t) v]);
@@ -102,34 +160,32 @@ void ZumbrelProcessor::renderVoices (int from, int to) noexcept
     }
 }
 
-void ZumbrelProcessor::playTrigger (const Trigger& trigger, juce::MidiBuffer& midi, int midiMode, double tempo) noexcept
+void KitMixer::noteTrigger (const Trigger& trigger) noexcept
 {
-    const int v = zb::clampSound (trigger.voice);
-
-    if (v == zb::BD && kickCount < triggerCapacity)
+    if (clampSound (trigger.voice) == BD && kickCount < (int) kickOffsets.size())
         kickOffsets[(size_t) kickCount++] = trigger.offset;
+}
 
-    if (trigger.fromSequencer && (midiMode == 1 || midiMode == 2))
-    {
-        writeMidiNote (midi, trigger, tempo);
-        if (midiMode == 2)
-        {
-            hitCounts[(size_t) v].fetch_add (1, std::memory_order_relaxed);
-            return;
-        }
-    }
+void KitMixer::countHitWithoutSound (const Trigger& trigger) noexcept
+{
+    live.hitCounts[(size_t) clampSound (trigger.voice)].fetch_add (1, std::memory_order_relaxed);
+}
 
-    if (v == zb::CH)
+void KitMixer::play (const Trigger& trigger) noexcept
+{
+    const int v = clampSound (trigger.voice);
+
+    if (v == CH)
     {
         const float chokeStep = (float) (1.0 / (0.006 * sampleRate));
-        voices[zb::OH].forceRelease (chokeStep);
-        layerVoices[zb::OH].forceRelease (chokeStep);
+        voices[OH].forceRelease (chokeStep);
+        layerVoices[OH].forceRelease (chokeStep);
     }
 
-    const auto& sample = audioSamples[(size_t) v][(size_t) juce::jlimit (0, 2, mainSnapshots[(size_t) v].type)];
+    const auto& sample = samples[(size_t) v][(size_t) juce::jlimit (0, 2, mainSnapshots[(size_t) v].type)];
     const bool playsSample = mainSnapshots[(size_t) v].useSample && sample != nullptr;
 
-    auto adjust = [&trigger] (zb::VoiceParams p, bool sampleDecay)
+    auto adjust = [&trigger] (VoiceParams p, bool sampleDecay)
     {
         if (trigger.tune != 0.0f || trigger.decay != 0.0f)
         {
@@ -140,50 +196,60 @@ void ZumbrelProcessor::playTrigger (const Trigger& trigger, juce::MidiBuffer& mi
         return p;
     };
 
-    const float dynamics = globalValue (zb::ids::dynamics) / 100.0f;
+    const float dynamics = parameters.global (ids::dynamics) / 100.0f;
     voices[(size_t) v].trigger (trigger.velocity, dynamics, adjust (mainSnapshots[(size_t) v], playsSample), sample);
 
     if (playsSample && mainSnapshots[(size_t) v].layer > 0.001f)
         layerVoices[(size_t) v].trigger (trigger.velocity, dynamics, adjust (layerSnapshots[(size_t) v], false), nullptr);
 
-    hitCounts[(size_t) v].fetch_add (1, std::memory_order_relaxed);
+    live.hitCounts[(size_t) v].fetch_add (1, std::memory_order_relaxed);
 }
 
-void ZumbrelProcessor::runEffects (int numSamples, double tempo)
+void KitMixer::runEffects (int numSamples, double tempo, bool breakLatched)
 {
-    using namespace zb::ids;
-    const bool pumpOn = globalValue (fxPumpOn) > 0.5f;
-    const bool latched = breakLatch.load();
+    using namespace ids;
+    const bool pumpOn = parameters.global (fxPumpOn) > 0.5f;
+    const bool latched = breakLatched;
 
     // PUMP ducks everything but the kick.
     float* curve = pumpCurve.getWritePointer (0);
     if (pumpOn)
     {
-        const float smallest = pumpEffect.process (curve, numSamples, kickOffsets.data(), kickCount, globalValue (fxPumpAmount),
-                                             juce::roundToInt (globalValue (fxPumpTime)), tempo);
+        pumpEffect.setAmount (parameters.global (fxPumpAmount));
+        pumpEffect.setTime (juce::roundToInt (parameters.global (fxPumpTime)));
+        pumpEffect.setTempo (tempo);
+        const float smallest = pumpEffect.process (curve, numSamples, kickOffsets.data(), kickCount);
         juce::FloatVectorOperations::multiply (mainLeft, curve, numSamples);
         juce::FloatVectorOperations::multiply (mainRight, curve, numSamples);
-        pumpShown = 1.0f - smallest;
+        live.pumpShown = 1.0f - smallest;
     }
     else
     {
         pumpEffect.setOff();
-        pumpShown = 0.0f;
+        live.pumpShown = 0.0f;
     }
 
     juce::FloatVectorOperations::add (mainLeft, kickBus.getReadPointer (0), numSamples);
     juce::FloatVectorOperations::add (mainRight, kickBus.getReadPointer (1), numSamples);
 
-    driveEffect.process (mainLeft, mainRight, numSamples, globalValue (fxDriveOn) > 0.5f, globalValue (fxDriveAmount), globalValue (fxDriveTone));
+    driveEffect.setOn (parameters.global (fxDriveOn) > 0.5f);
+    driveEffect.setAmount (parameters.global (fxDriveAmount));
+    driveEffect.setTone (parameters.global (fxDriveTone));
+    driveEffect.process (mainLeft, mainRight, numSamples);
 
-    if (globalValue (fxCrushOn) > 0.5f)
-        crushEffect.process (mainLeft, mainRight, numSamples, sampleRate, globalValue (fxCrushBits), globalValue (fxCrushRate), globalValue (fxCrushMix));
+    if (parameters.global (fxCrushOn) > 0.5f)
+    {
+        crushEffect.setBits (parameters.global (fxCrushBits));
+        crushEffect.setRate (parameters.global (fxCrushRate));
+        crushEffect.setMix (parameters.global (fxCrushMix));
+        crushEffect.process (mainLeft, mainRight, numSamples);
+    }
 
-    if (globalValue (fxEchoOn) <= 0.5f)
+    if (parameters.global (fxEchoOn) <= 0.5f)
         sendBus.clear (0, 0, numSamples);
     if (latched)
         sendBus.applyGain (1, 0, numSamples, 2.5f);
-    else if (globalValue (fxSpaceOn) <= 0.5f)
+    else if (parameters.global (fxSpaceOn) <= 0.5f)
         sendBus.clear (1, 0, numSamples);
 
     float* returnLeft = mainLeft;
@@ -195,10 +261,17 @@ void ZumbrelProcessor::runEffects (int numSamples, double tempo)
         returnRight = returnBus.getWritePointer (1);
     }
 
-    echoEffect.process (sendBus.getReadPointer (0), returnLeft, returnRight, numSamples, juce::roundToInt (globalValue (fxEchoTime)),
-                  globalValue (fxEchoFeedback), globalValue (fxEchoAmount), tempo);
-    spaceEffect.process (sendBus.getReadPointer (1), returnLeft, returnRight, numSamples, globalValue (fxSpaceAmount),
-                   globalValue (fxSpaceSize), globalValue (fxSpaceTone), latched);
+    echoEffect.setTime (juce::roundToInt (parameters.global (fxEchoTime)));
+    echoEffect.setFeedback (parameters.global (fxEchoFeedback));
+    echoEffect.setAmount (parameters.global (fxEchoAmount));
+    echoEffect.setTempo (tempo);
+    echoEffect.process (sendBus.getReadPointer (0), returnLeft, returnRight, numSamples);
+
+    spaceEffect.setAmount (parameters.global (fxSpaceAmount));
+    spaceEffect.setSize (parameters.global (fxSpaceSize));
+    spaceEffect.setTone (parameters.global (fxSpaceTone));
+    spaceEffect.setBreakLatched (latched);
+    spaceEffect.process (sendBus.getReadPointer (1), returnLeft, returnRight, numSamples);
 
     if (pumpOn)
     {
@@ -207,12 +280,12 @@ void ZumbrelProcessor::runEffects (int numSamples, double tempo)
     }
 }
 
-void ZumbrelProcessor::finishOutputs (juce::AudioBuffer<float>& buffer, int numSamples)
+void KitMixer::finishOutputs (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    masterGain.setTargetValue (gainFromDecibels (globalValue (zb::ids::masterOutput)));
+    masterGain.setTargetValue (gainFromDecibels (parameters.global (ids::masterOutput)));
 
     // Own outputs pass through the drive's latency so they stay aligned with main.
-    for (int v = 0; v < zb::numSounds; ++v)
+    for (int v = 0; v < numSounds; ++v)
     {
         const int first = routes[(size_t) v].ownChannel;
         if (first < 0)
@@ -229,7 +302,7 @@ void ZumbrelProcessor::finishOutputs (juce::AudioBuffer<float>& buffer, int numS
     // channels of sounds without their own output were cleared at the start and stay silent, so
     // they are left out.
     const int channels = buffer.getNumChannels();
-    std::array<float*, 2 + 2 * zb::numSounds> sounding {};
+    std::array<float*, 2 + 2 * numSounds> sounding {};
     int numSounding = 0;
     for (int ch = 0; ch < std::min (channels, 2); ++ch)
         sounding[(size_t) numSounding++] = buffer.getWritePointer (ch);
@@ -262,26 +335,14 @@ void ZumbrelProcessor::finishOutputs (juce::AudioBuffer<float>& buffer, int numS
         while (value > old && ! peak.compare_exchange_weak (old, value, std::memory_order_relaxed)) {}
     };
     if (channels > 0)
-        raise (peakLeft, buffer.getMagnitude (0, 0, numSamples));
+        raise (live.peakLeft, buffer.getMagnitude (0, 0, numSamples));
     if (channels > 1)
-        raise (peakRight, buffer.getMagnitude (1, 0, numSamples));
+        raise (live.peakRight, buffer.getMagnitude (1, 0, numSamples));
 }
 
-void ZumbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+
+void KitMixer::beginBlock (juce::AudioBuffer<float>& buffer, int numSamples, const OwnOutputs& ownOutputs)
 {
-    juce::ScopedNoDenormals noDenormals;
-    takePendingHandoffs();
-
-    const int numSamples = buffer.getNumSamples();
-    buffer.clear();
-    ensureScratchCapacity (numSamples);
-
-    readMidiInput (midi);
-    takeAuditionRequest();
-    const auto timing = readTransport (numSamples);
-    runSequencer (timing);
-    const int count = takeBlockTriggers (numSamples);
-
     if (buffer.getNumChannels() >= 2)
     {
         mainLeft = buffer.getWritePointer (0);
@@ -298,23 +359,14 @@ void ZumbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (isolatedSound >= 0)
         soloScratch.clear (0, numSamples);
 
-    takeBlockSnapshots();
-    routeSounds (buffer, numSamples);
-
-    const int midiMode = juce::roundToInt (globalValue (zb::ids::midiOut));
+    takeSnapshots();
+    routeSounds (numSamples, ownOutputs);
     kickCount = 0;
-    int rendered = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const auto& trigger = blockTriggers[(size_t) i];
-        const int at = juce::jlimit (0, numSamples, trigger.offset);
-        renderVoices (rendered, at);
-        rendered = std::max (rendered, at);
-        playTrigger (trigger, midi, midiMode, timing.tempo);
-    }
-    renderVoices (rendered, numSamples);
+}
 
-    flushNoteOffs (midi, numSamples, timing.playing);
-    runEffects (numSamples, timing.tempo);
+void KitMixer::finishBlock (juce::AudioBuffer<float>& buffer, int numSamples, double tempo, bool breakLatched)
+{
+    runEffects (numSamples, tempo, breakLatched);
     finishOutputs (buffer, numSamples);
 }
+} // namespace zb

@@ -1,10 +1,8 @@
-// The processor's side of presets and sample kits: resetting the sound, loading a kit folder, a
-// factory kit or a kit file, saving the sound as a kit file, stepping through the preset list,
-// favourites and the current preset's label in the state tree.
-
-#include "engine/ZumbrelProcessor.h"
+#include "engine/KitPresets.h"
+#include "engine/ParameterTable.h"
+#include "engine/StateKeys.h"
 #include "sound/SoundNaming.h"
-#include "sound/VoiceTypes.h"
+#include "engine/core/VoiceTypes.h"
 #include "storage/AtomicFile.h"
 #include "storage/Favorites.h"
 #include "storage/Folders.h"
@@ -15,16 +13,14 @@
 #include <cmath>
 #include <unordered_set>
 
+namespace zb
+{
 namespace
 {
-const juce::Identifier presetKeyProperty ("presetKey");
-const juce::Identifier presetNameProperty ("presetName");
-const juce::Identifier presetCategoryProperty ("presetCategory");
-
 const std::unordered_set<juce::String>& soundParameterSet()
 {
     static const std::unordered_set<juce::String> ids = [] {
-        const auto list = ZumbrelProcessor::soundParameterIds();
+        const auto list = KitPresets::soundParameterIds();
         return std::unordered_set<juce::String> (list.begin(), list.end());
     }();
     return ids;
@@ -32,14 +28,20 @@ const std::unordered_set<juce::String>& soundParameterSet()
 
 // A ride sample rings for as long as its file does; the longer the file, the more the sample decay
 // shortens it, so a long ride does not wash over the groove. 0.9 s or shorter keeps 82.5 %.
-float rideSampleDecay (const zb::SampleData& sample)
+float rideSampleDecay (const SampleData& sample)
 {
     const double seconds = sample.length() / sample.sampleRate;
     return (float) (std::min (std::pow (0.9 / seconds, 2.0 / 3.0), 0.825) * 100.0);
 }
 } // namespace
 
-juce::StringArray ZumbrelProcessor::soundParameterIds()
+KitPresets::KitPresets (juce::ValueTree& stateTree, ParameterControl& parameterControl, SampleBank& sampleBank, SoundNames& soundNames,
+                        std::function<void()> changed)
+    : state (stateTree), parameters (parameterControl), samples (sampleBank), names (soundNames), onChange (std::move (changed))
+{
+}
+
+juce::StringArray KitPresets::soundParameterIds()
 {
     static const char* const perSound[] { "tune", "decay", "level", "tone", "cutoff", "reso", "drive", "pan",
                                           "plfo", "flfo", "lforate", "lfoshape", "source", "sdecay", "sstart" };
@@ -50,113 +52,105 @@ juce::StringArray ZumbrelProcessor::soundParameterIds()
                                          "fx_space_on", "fx_space_size", "fx_space_tone", "fx_space_amount" };
 
     juce::StringArray ids;
-    for (int sound = 0; sound < zb::numSounds; ++sound)
+    for (int sound = 0; sound < numSounds; ++sound)
         for (const auto* suffix : perSound)
-            ids.add (voiceParameter (sound, suffix));
-    for (int sound = 0; sound < zb::numSounds; ++sound)
+            ids.add (voiceParameterId (sound, suffix));
+    for (int sound = 0; sound < numSounds; ++sound)
     {
-        if (zb::hasVoiceType (sound))
-            ids.add (voiceParameter (sound, "type"));
+        if (hasVoiceType (sound))
+            ids.add (voiceParameterId (sound, "type"));
         for (const auto* suffix : perSoundLater)
-            ids.add (voiceParameter (sound, suffix));
+            ids.add (voiceParameterId (sound, suffix));
     }
     for (const auto* id : effects)
         ids.add (id);
     return ids;
 }
 
-void ZumbrelProcessor::resetSound()
+void KitPresets::resetSound()
 {
     for (const auto& id : soundParameterIds())
-        if (auto* parameter = parameters.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        parameters.resetToDefault (id);
 
-    for (int voice = 0; voice < zb::numSounds; ++voice)
-        for (int slot = 0; slot < 3; ++slot)
-        {
-            sampleTable[(size_t) voice][(size_t) slot] = nullptr;
-            parameters.state.removeProperty (sampleKey (voice, slot), nullptr);
-            parameters.state.removeProperty (nameKey (voice, slot), nullptr);
-        }
-    pushSamplesToAudio();
+    samples.clearAll();
+    samples.pushToAudio();
 }
 
-int ZumbrelProcessor::loadSampleKit (juce::File folder)
+int KitPresets::loadSampleKit (juce::File folder)
 {
     resetSound();
 
     // The first file in sorted order that loads wins its slot; one that fails leaves it open.
-    std::array<std::array<bool, 3>, zb::numSounds> filled {};
+    std::array<std::array<bool, 3>, numSounds> filled {};
     int loaded = 0;
-    for (const auto& match : zb::matchKitFiles (folder))
+    for (const auto& match : matchKitFiles (folder))
     {
-        const auto target = zb::sampleSlotForName (match.file.getFileName());
+        const auto target = sampleSlotForName (match.file.getFileName());
         if (target.voice < 0 || filled[(size_t) target.voice][(size_t) target.slot])
             continue;
-        if (loadSample (target.voice, match.file, true, target.slot))
+        if (samples.loadSample (target.voice, match.file, true, target.slot))
         {
             filled[(size_t) target.voice][(size_t) target.slot] = true;
             ++loaded;
         }
     }
 
-    for (int voice = 0; voice < zb::numSounds; ++voice)
+    for (int voice = 0; voice < numSounds; ++voice)
     {
-        if (! zb::hasVoiceType (voice))
+        if (! hasVoiceType (voice))
             continue;
         const auto& loadedSlots = filled[(size_t) voice];
         for (int slot = 0; slot < 3; ++slot)
             if (loadedSlots[(size_t) slot])
             {
-                setVoiceKind (voice, slot);
+                samples.setVoiceKind (voice, slot);
                 break;
             }
     }
 
     // Samples are finished sounds: the circuit's filter and drive settings would colour them.
-    for (int voice = 0; voice < zb::numSounds; ++voice)
+    for (int voice = 0; voice < numSounds; ++voice)
     {
-        const auto& held = sampleTable[(size_t) voice];
-        if (std::none_of (held.begin(), held.end(), [] (const zb::SamplePtr& s) { return s != nullptr; }))
+        if (! samples.holdsAny (voice))
             continue;
-        setParameterValue (voiceParameter (voice, "cutoff"), 18000.0f);
-        setParameterValue (voiceParameter (voice, "reso"), 0.0f);
-        setParameterValue (voiceParameter (voice, "drive"), 15.0f);
+        parameters.setValue (voiceParameterId (voice, "cutoff"), 18000.0f);
+        parameters.setValue (voiceParameterId (voice, "reso"), 0.0f);
+        parameters.setValue (voiceParameterId (voice, "drive"), 15.0f);
     }
 
-    if (const auto& ride = sampleTable[(size_t) zb::RD][0]; ride != nullptr && ride->sampleRate > 0.0 && ride->length() >= 1)
-        setParameterValue (voiceParameter (zb::RD, "sdecay"), rideSampleDecay (*ride));
+    if (const auto& ride = samples.table()[(size_t) RD][0]; ride != nullptr && ride->sampleRate > 0.0 && ride->length() >= 1)
+        parameters.setValue (voiceParameterId (RD, "sdecay"), rideSampleDecay (*ride));
 
-    if (const auto kit = zb::readKitFile (folder.getChildFile (zb::kitFileInFolder)))
+    if (const auto kit = readKitFile (folder.getChildFile (kitFileInFolder)))
     {
         for (const auto* element : kit->getChildIterator())
         {
             const auto id = element->getStringAttribute ("id");
             if (element->getTagName().equalsIgnoreCase ("PARAM") && soundParameterSet().count (id) > 0)
-                setParameterValue (id, (float) zb::kitValue (*element));
+                parameters.setValue (id, (float) kitValue (*element));
         }
-        applyNames (*kit);
+        names.applyNames (*kit);
     }
     return loaded;
 }
 
-bool ZumbrelProcessor::loadPreset (zb::PresetEntry entry)
+bool KitPresets::loadPreset (PresetEntry entry)
 {
-    if (entry.key.startsWith (zb::factoryKeyPrefix))
+    if (entry.key.startsWith (factoryKeyPrefix))
     {
-        const auto& kits = zb::factoryKits();
-        const auto kit = std::find_if (kits.begin(), kits.end(), [&] (const zb::FactoryKit& k) { return k.name == entry.name; });
+        const auto& kits = factoryKits();
+        const auto kit = std::find_if (kits.begin(), kits.end(), [&] (const FactoryKit& k) { return k.name == entry.name; });
         if (kit == kits.end())
             return false;
 
         resetSound();
         for (const auto& [id, value] : kit->values)
-            setParameterValue (id, value);
+            parameters.setValue (id, value);
         setCurrentPreset (entry.key, entry.name, entry.category);
         return true;
     }
 
-    if (entry.key.startsWith (zb::kitKeyPrefix))
+    if (entry.key.startsWith (kitKeyPrefix))
     {
         if (loadSampleKit (entry.file) <= 0)
             return false;
@@ -164,7 +158,7 @@ bool ZumbrelProcessor::loadPreset (zb::PresetEntry entry)
         return true;
     }
 
-    const auto kit = zb::readKitFile (entry.file);
+    const auto kit = readKitFile (entry.file);
     if (kit == nullptr)
         return false;
 
@@ -173,7 +167,7 @@ bool ZumbrelProcessor::loadPreset (zb::PresetEntry entry)
     {
         const auto id = element->getStringAttribute ("id");
         if (element->getTagName().equalsIgnoreCase ("PARAM") && soundParameterSet().count (id) > 0)
-            setParameterValue (id, (float) zb::kitValue (*element));
+            parameters.setValue (id, (float) kitValue (*element));
     }
 
     // A sample that cannot be read leaves its slot empty; the rest of the preset still loads.
@@ -182,71 +176,71 @@ bool ZumbrelProcessor::loadPreset (zb::PresetEntry entry)
         if (! element->getTagName().equalsIgnoreCase ("SAMPLE"))
             continue;
         const auto voice = element->getStringAttribute ("voice");
-        for (int sound = 0; sound < zb::numSounds; ++sound)
-            if (voice == zb::infos[(size_t) sound].prefix)
-                loadSample (sound, zb::kitSampleFile (element->getStringAttribute ("path")), false, zb::kitSlot (*element));
+        for (int sound = 0; sound < numSounds; ++sound)
+            if (voice == infos[(size_t) sound].prefix)
+                samples.loadSample (sound, kitSampleFile (element->getStringAttribute ("path")), false, kitSlot (*element));
     }
 
-    applyNames (*kit);
+    names.applyNames (*kit);
     setCurrentPreset (entry.key, entry.name, entry.category);
     return true;
 }
 
-bool ZumbrelProcessor::savePreset (juce::String name)
+bool KitPresets::savePreset (juce::String name)
 {
     const auto legalName = juce::File::createLegalFileName (name.trim());
     if (legalName.isEmpty())
         return false;
 
-    juce::XmlElement root (zb::kitRootTag);
+    juce::XmlElement root (kitRootTag);
     root.setAttribute ("version", 1);
     root.setAttribute ("name", legalName);
 
     for (const auto& id : soundParameterIds())
-        if (const auto* value = parameters.getRawParameterValue (id))
+        if (const auto* value = parameters.rawValue (id))
         {
             auto* param = root.createNewChildElement ("PARAM");
             param->setAttribute ("id", id);
-            param->setAttribute ("value", zb::decimalText (value->load()));
+            param->setAttribute ("value", decimalText (value->load()));
         }
 
-    for (int voice = 0; voice < zb::numSounds; ++voice)
+    for (int voice = 0; voice < numSounds; ++voice)
         for (int slot = 0; slot < 3; ++slot)
         {
-            const auto& sample = sampleTable[(size_t) voice][(size_t) slot];
+            const auto& sample = samples.table()[(size_t) voice][(size_t) slot];
             if (sample == nullptr || sample->path.isEmpty())
                 continue;
             auto* element = root.createNewChildElement ("SAMPLE");
-            element->setAttribute ("voice", zb::infos[(size_t) voice].prefix);
+            element->setAttribute ("voice", infos[(size_t) voice].prefix);
             element->setAttribute ("kind", slot);
-            element->setAttribute ("path", zb::kitSamplePath (juce::File (sample->path)));
+            element->setAttribute ("path", kitSamplePath (juce::File (sample->path)));
         }
 
-    for (int voice = 0; voice < zb::numSounds; ++voice)
+    for (int voice = 0; voice < numSounds; ++voice)
         for (int slot = 0; slot < 3; ++slot)
         {
-            const auto text = parameters.state[nameKey (voice, slot)].toString();
+            const auto text = state[keys::nameKey (voice, slot)].toString();
             if (text.isEmpty())
                 continue;
             auto* element = root.createNewChildElement ("NAME");
-            element->setAttribute ("voice", zb::infos[(size_t) voice].prefix);
+            element->setAttribute ("voice", infos[(size_t) voice].prefix);
             element->setAttribute ("kind", slot);
             element->setAttribute ("text", text);
         }
 
-    const auto folder = zb::presetsFolder();
+    const auto folder = presetsFolder();
     folder.createDirectory();
     const auto file = folder.getChildFile (legalName + ".zbkit");
-    if (! zb::writeXmlWhole (root, file))
+    if (! writeXmlWhole (root, file))
         return false;
 
-    setCurrentPreset (zb::userKeyPrefix + file.getFileName(), legalName, zb::myPresetsCategory);
+    setCurrentPreset (userKeyPrefix + file.getFileName(), legalName, myPresetsCategory);
     return true;
 }
 
-void ZumbrelProcessor::stepPreset (int delta)
+void KitPresets::stepPreset (int delta)
 {
-    const auto list = zb::listPresets();
+    const auto list = listPresets();
     const auto size = (std::int64_t) list.size();
     if (size == 0)
         return;
@@ -267,33 +261,33 @@ void ZumbrelProcessor::stepPreset (int delta)
     }
 }
 
-void ZumbrelProcessor::toggleFavorite (juce::String key)
+void KitPresets::toggleFavorite (juce::String key)
 {
-    auto keys = zb::readFavorites();
-    if (keys.contains (key))
-        keys.removeString (key);
+    auto favourites = readFavorites();
+    if (favourites.contains (key))
+        favourites.removeString (key);
     else
-        keys.add (key);
-    zb::writeFavorites (keys);
-    sendChangeMessage();
+        favourites.add (key);
+    writeFavorites (favourites);
+    onChange();
 }
 
-void ZumbrelProcessor::setCurrentPreset (juce::String key, juce::String name, juce::String category)
+void KitPresets::setCurrentPreset (juce::String key, juce::String name, juce::String category)
 {
-    parameters.state.setProperty (presetKeyProperty, key, nullptr);
-    parameters.state.setProperty (presetNameProperty, name, nullptr);
-    parameters.state.setProperty (presetCategoryProperty, category, nullptr);
-    sendChangeMessage();
+    state.setProperty (keys::presetKey, key, nullptr);
+    state.setProperty (keys::presetName, name, nullptr);
+    state.setProperty (keys::presetCategory, category, nullptr);
+    onChange();
 }
 
-juce::String ZumbrelProcessor::getPresetKey() const
+juce::String KitPresets::getPresetKey() const
 {
-    return parameters.state.hasProperty (presetKeyProperty) ? parameters.state[presetKeyProperty].toString()
-                                                            : juce::String (zb::defaultPresetKey);
+    return state.hasProperty (keys::presetKey) ? state[keys::presetKey].toString() : juce::String (defaultPresetKey);
 }
 
-void ZumbrelProcessor::notePresetRenamed (juce::String oldKey, zb::PresetEntry newEntry)
+void KitPresets::notePresetRenamed (juce::String oldKey, PresetEntry newEntry)
 {
     if (getPresetKey() == oldKey)
         setCurrentPreset (newEntry.key, newEntry.name, newEntry.category);
 }
+} // namespace zb

@@ -1,4 +1,4 @@
-#include "engine/PatternText.h"
+#include "engine/core/PatternText.h"
 
 #include <algorithm>
 #include <cstdint>

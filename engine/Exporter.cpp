@@ -1,8 +1,6 @@
-// Taking grooves out of the machine: WAV files rendered by the offline clone, and MIDI files of the
-// edited pattern or the song. Every file is written whole, so an export that fails half-way never
-// leaves a broken file, nor spoils one that was there before.
-
-#include "engine/ZumbrelProcessor.h"
+#include "engine/Exporter.h"
+#include "engine/OfflineRender.h"
+#include "engine/StateKeys.h"
 #include "groove/MidiFileWriter.h"
 #include "storage/AtomicFile.h"
 #include "storage/Folders.h"
@@ -33,24 +31,66 @@ bool encodeWav (const juce::AudioBuffer<float>& audio, double sampleRate, juce::
 }
 } // namespace
 
-bool ZumbrelProcessor::inSongMode() const
+namespace zb
 {
-    return chainOn.load() && chainLength >= 1;
+Exporter::Exporter (const PatternStore& patternStore, const SoundNames& soundNames, const ParameterControl& parameterControl,
+                    const LiveView& liveView, const juce::ValueTree& stateTree, LiveInstance liveInstance)
+    : patterns (patternStore), names (soundNames), parameters (parameterControl), live (liveView), state (stateTree),
+      instance (std::move (liveInstance))
+{
 }
 
-double ZumbrelProcessor::exportTempo() const
+int Exporter::getExportBars() const
 {
-    const float liveHostTempo = hostTempo.load();
-    return liveHostTempo > 0.0f ? (double) liveHostTempo : (double) globalValue (zb::ids::tempo);
+    const auto& value = state[keys::exportBars];
+    if (value.isVoid())
+        return 4;
+    const int bars = (int) value;
+    return bars == 1 || bars == 2 || bars == 4 || bars == 8 ? bars : 4;
+}
+
+juce::AudioBuffer<float> Exporter::renderAudio (int sound, double& sampleRateUsed)
+{
+    RenderRequest request;
+    request.sound = sound;
+    request.songMode = inSongMode();
+    request.editSlot = patterns.editSlot();
+    request.tempo = exportTempo();
+    const double hostRate = instance.hostSampleRate != nullptr ? instance.hostSampleRate() : 0.0;
+    request.sampleRate = hostRate > 8000.0 ? hostRate : renderFallbackRate;
+    request.steps = 0;
+    if (request.songMode)
+    {
+        for (int i = 0; i < juce::jmin (patterns.chainLength(), maxChainLength); ++i)
+            request.steps += patterns.slot (patterns.chain()[(size_t) i]).cycleLength();
+    }
+    else
+    {
+        request.steps = getExportBars() * 16;
+    }
+
+    sampleRateUsed = request.sampleRate;
+    return renderOffline (instance.saveState(), request);
+}
+
+bool Exporter::inSongMode() const
+{
+    return patterns.inSongMode();
+}
+
+double Exporter::exportTempo() const
+{
+    const float liveHostTempo = live.hostTempo.load();
+    return liveHostTempo > 0.0f ? (double) liveHostTempo : (double) parameters.value ("tempo");
 }
 
 //==============================================================================
-juce::String ZumbrelProcessor::audioFileName (int sound) const
+juce::String Exporter::audioFileName (int sound) const
 {
     const bool song = inSongMode();
     juce::String name (song ? "Zumbrel - Song - " : "Zumbrel - ");
     // Anything but a sound renders the whole kit, so it is named so.
-    name << (sound >= 0 && sound < zb::numSounds ? getSoundName (sound, false).toLowerCase() : juce::String ("Full Kit"));
+    name << (sound >= 0 && sound < numSounds ? names.getSoundName (sound, false).toLowerCase() : juce::String ("Full Kit"));
     if (! song)
         name << " - " << getExportBars() << " bars";
     // Halves to even, as the default rounding mode does.
@@ -58,7 +98,7 @@ juce::String ZumbrelProcessor::audioFileName (int sound) const
     return juce::File::createLegalFileName (name) + ".wav";
 }
 
-juce::File ZumbrelProcessor::writeAudioFile (int sound)
+juce::File Exporter::writeAudioFile (int sound)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel Audio");
     if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
@@ -74,53 +114,53 @@ juce::File ZumbrelProcessor::writeAudioFile (int sound)
     }
 
     // Replaces the file of an earlier drag of the same sound at the same settings in one step.
-    const bool written = zb::writeFileWhole (target, [&wav] (juce::OutputStream& out) {
+    const bool written = writeFileWhole (target, [&wav] (juce::OutputStream& out) {
         return out.write (wav.getData(), wav.getSize());
     }, 32768);
     return written ? target : juce::File();
 }
 
 //==============================================================================
-juce::String ZumbrelProcessor::exportFileName (int sound) const
+juce::String Exporter::exportFileName (int sound) const
 {
-    if (sound < 0 || sound >= zb::numSounds)
+    if (sound < 0 || sound >= numSounds)
         return "00 Full Kit";
-    return juce::String (sound + 1).paddedLeft ('0', 2) + " " + getSoundName (sound, true) + " "
-         + getSoundName (sound, false).toLowerCase();
+    return juce::String (sound + 1).paddedLeft ('0', 2) + " " + names.getSoundName (sound, true) + " "
+         + names.getSoundName (sound, false).toLowerCase();
 }
 
-juce::MidiFile ZumbrelProcessor::exportMidi (int sound) const
+juce::MidiFile Exporter::exportMidi (int sound) const
 {
-    const int voice = sound >= 0 && sound < zb::numSounds ? sound : -1;
-    const float swing = globalValue (zb::ids::swing);
+    const int voice = sound >= 0 && sound < numSounds ? sound : -1;
+    const float swing = parameters.value ("swing");
     if (inSongMode())
     {
-        std::vector<zb::Pattern> song;
-        for (int i = 0; i < juce::jmin (chainLength, zb::maxChainLength); ++i)
-            song.push_back (slots[(size_t) juce::jlimit (0, zb::numSlots - 1, chain[(size_t) i])]);
-        return zb::createSongMidiFile (song, voice, swing);
+        std::vector<Pattern> song;
+        for (int i = 0; i < juce::jmin (patterns.chainLength(), maxChainLength); ++i)
+            song.push_back (patterns.slot (patterns.chain()[(size_t) i]));
+        return createSongMidiFile (song, voice, swing);
     }
-    return zb::createMidiFile (slots[(size_t) juce::jlimit (0, zb::numSlots - 1, editSlot)], voice, getExportBars(), swing);
+    return createMidiFile (patterns.slot (patterns.editSlot()), voice, getExportBars(), swing);
 }
 
-bool ZumbrelProcessor::soundHasNotesInExport (int sound) const
+bool Exporter::soundHasNotesInExport (int sound) const
 {
     return hasNoteOns (exportMidi (sound));
 }
 
-bool ZumbrelProcessor::writeMidiFiles (const juce::File& folder, juce::Array<juce::File>* written) const
+bool Exporter::writeMidiFiles (const juce::File& folder, juce::Array<juce::File>* written) const
 {
     bool allWritten = true;
     // The sounds first, in order, then the kit, which is written even when it has no notes.
-    for (int sound = 0; sound <= zb::numSounds; ++sound)
+    for (int sound = 0; sound <= numSounds; ++sound)
     {
-        const bool kit = sound == zb::numSounds;
+        const bool kit = sound == numSounds;
         const auto midi = exportMidi (kit ? -1 : sound);
         if (! kit && ! hasNoteOns (midi))
             continue;
 
         const auto file = folder.getChildFile (juce::File::createLegalFileName (exportFileName (kit ? -1 : sound)) + ".mid");
-        if (zb::writeFileWhole (file, [&midi] (juce::OutputStream& out) { return midi.writeTo (out); }, 16384))
+        if (writeFileWhole (file, [&midi] (juce::OutputStream& out) { return midi.writeTo (out); }, 16384))
         {
             if (written != nullptr)
                 written->add (file);
@@ -133,9 +173,9 @@ bool ZumbrelProcessor::writeMidiFiles (const juce::File& folder, juce::Array<juc
     return allWritten;
 }
 
-juce::File ZumbrelProcessor::exportAllMidi() const
+juce::File Exporter::exportAllMidi() const
 {
-    const auto parent = zb::userFolder().getChildFile ("MIDI");
+    const auto parent = userFolder().getChildFile ("MIDI");
     const auto name = juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H.%M.%S") + (inSongMode() ? " Song" : "");
 
     // Two exports in the same second get a folder each rather than one folder mixing both.
@@ -148,3 +188,4 @@ juce::File ZumbrelProcessor::exportAllMidi() const
     writeMidiFiles (folder);
     return folder;
 }
+} // namespace zb

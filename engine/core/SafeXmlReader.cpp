@@ -1,4 +1,4 @@
-#include "engine/SafeXmlReader.h"
+#include "engine/core/SafeXmlReader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "engine/PatternModel.h"
+#include "engine/core/PatternModel.h"
 
 // The text forms in which patterns and the chain live in the saved state. Writing gives one normal
 // form; reading accepts anything and repairs it field by field (unknown lanes and bad details are

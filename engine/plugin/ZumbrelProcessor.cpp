@@ -1,0 +1,165 @@
+#include "engine/plugin/ZumbrelProcessor.h"
+
+namespace
+{
+const juce::StringArray generatorParameters { zb::ids::genDensity, zb::ids::genVariation, zb::ids::genBars, zb::ids::genPoly };
+
+bool createdByStandalone()
+{
+    return juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone;
+}
+} // namespace
+
+juce::AudioProcessor::BusesProperties ZumbrelProcessor::makeBuses()
+{
+    auto buses = BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+    if (! createdByStandalone())
+        for (int v = 0; v < zb::numSounds; ++v)
+            buses = buses.withOutput (outputName (v), juce::AudioChannelSet::stereo(), true);
+    return buses;
+}
+
+ZumbrelProcessor::ZumbrelProcessor()
+    : juce::AudioProcessor (makeBuses()),
+      parameters (*this, nullptr, "ZUMBREL", createParameterLayout())
+{
+    machine.onChange = [this] { sendChangeMessage(); };
+    machine.onStateLoaded = [this] { cancelPendingUpdate(); };
+    setLatencySamples (machine.latencySamples());
+
+    for (const auto& id : generatorParameters)
+        parameters.addParameterListener (id, this);
+}
+
+ZumbrelProcessor::~ZumbrelProcessor()
+{
+    for (const auto& id : generatorParameters)
+        parameters.removeParameterListener (id, this);
+    cancelPendingUpdate();
+}
+
+//==============================================================================
+const juce::String ZumbrelProcessor::getName() const { return "Zumbrel"; }
+double ZumbrelProcessor::getTailLengthSeconds() const { return 4.0; }
+bool ZumbrelProcessor::acceptsMidi() const { return true; }
+bool ZumbrelProcessor::producesMidi() const { return true; }
+bool ZumbrelProcessor::isMidiEffect() const { return false; }
+bool ZumbrelProcessor::hasEditor() const { return true; }
+int ZumbrelProcessor::getNumPrograms() { return 1; }
+int ZumbrelProcessor::getCurrentProgram() { return 0; }
+void ZumbrelProcessor::setCurrentProgram (int) {}
+const juce::String ZumbrelProcessor::getProgramName (int) { return {}; }
+void ZumbrelProcessor::changeProgramName (int, const juce::String&) {}
+void ZumbrelProcessor::releaseResources() {}
+
+bool ZumbrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
+        return false;
+    for (const auto& set : layouts.outputBuses)
+        if (! set.isDisabled() && set != juce::AudioChannelSet::stereo())
+            return false;
+    return layouts.inputBuses.isEmpty() || layouts.getMainInputChannelSet().isDisabled();
+}
+
+juce::String ZumbrelProcessor::outputName (int sound)
+{
+    juce::StringArray words;
+    words.addTokens (zb::info (sound).name, " ", {});
+    words.removeEmptyStrings();
+    for (auto& word : words)
+        word = word.substring (0, 1).toUpperCase() + word.substring (1).toLowerCase();
+    return words.joinIntoString (" ");
+}
+
+void ZumbrelProcessor::setOwnOutput (int sound, bool own)
+{
+    if (sound >= 0 && sound < zb::numSounds)
+        setParameterValue (voiceParameter (sound, "out"), own ? 1.0f : 0.0f);
+    sendChangeMessage();
+}
+
+//==============================================================================
+void ZumbrelProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    setLatencySamples (machine.prepare (sampleRate, samplesPerBlock));
+}
+
+zb::Transport ZumbrelProcessor::readPlayHead() const
+{
+    zb::Transport transport;
+    // The LV2 wrapper only passes a position in blocks in which the host sent one.
+    transport.carriesOnWithoutPosition = wrapperType == wrapperType_LV2;
+
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return transport;
+    const auto position = head->getPosition();
+    if (! position.hasValue())
+        return transport;
+
+    transport.hasPosition = true;
+    transport.bpm = position->getBpm().orFallback (0.0);
+    if (const auto ppq = position->getPpqPosition())
+    {
+        transport.hasPpq = true;
+        transport.ppq = *ppq;
+    }
+    transport.isPlaying = position->getIsPlaying();
+    if (const auto seconds = position->getTimeInSeconds())
+    {
+        transport.hasTime = true;
+        transport.timeInSeconds = *seconds;
+    }
+    transport.isLooping = position->getIsLooping();
+    if (const auto loop = position->getLoopPoints())
+    {
+        transport.loopStartPpq = loop->ppqStart;
+        transport.loopEndPpq = loop->ppqEnd;
+    }
+    return transport;
+}
+
+zb::KitMixer::OwnOutputs ZumbrelProcessor::ownOutputsOf (const juce::AudioBuffer<float>& buffer) const
+{
+    zb::KitMixer::OwnOutputs own;
+    own.fill (-1);
+    const int channels = buffer.getNumChannels();
+    for (int v = 0; v < zb::numSounds && v + 1 < getBusCount (false); ++v)
+        if (auto* bus = getBus (false, v + 1); bus != nullptr && bus->isEnabled())
+        {
+            const int first = getChannelIndexInProcessBlockBuffer (false, v + 1, 0);
+            if (first >= 2 && first + 1 < channels)
+                own[(size_t) v] = first;
+        }
+    return own;
+}
+
+void ZumbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    machine.process (buffer, midi, readPlayHead(), ownOutputsOf (buffer));
+}
+
+//==============================================================================
+void ZumbrelProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    machine.saveState (destination);
+}
+
+void ZumbrelProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data != nullptr && sizeInBytes > 0)
+        machine.loadState (data, (size_t) sizeInBytes);
+}
+
+void ZumbrelProcessor::parameterChanged (const juce::String&, float)
+{
+    if (! machine.isLoadingState())
+        triggerAsyncUpdate();
+}
+
+void ZumbrelProcessor::handleAsyncUpdate()
+{
+    if (! machine.isLoadingState())
+        machine.patterns().regenerateTarget();
+}
