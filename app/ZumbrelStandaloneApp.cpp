@@ -14,7 +14,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include "editor/MainPanel.h"
+#include "editor/AudioDeviceCheck.h"
 
 #include <atomic>
 #include <csignal>
@@ -57,7 +57,7 @@ public:
         window->setVisible (true);
 
         // The play key asks before it plays: without an open device nothing would move.
-        MainPanel::setAudioDeviceCheck ([this] {
+        audiodevice::setCheck ([this] {
             return window != nullptr && window->getDeviceManager().getCurrentAudioDevice() != nullptr;
         });
 
@@ -69,7 +69,7 @@ public:
     {
         stopTimer();
         saveState();
-        MainPanel::setAudioDeviceCheck (nullptr);
+        audiodevice::setCheck (nullptr);
         window = nullptr;
         properties.saveIfNeeded();
     }

@@ -1,5 +1,6 @@
 #include "editor/MainPanel.h"
 
+#include "editor/AudioDeviceCheck.h"
 #include "editor/Faceplate.h"
 #include "editor/PanelActions.h"
 #include "editor/PanelLayout.h"
@@ -67,12 +68,6 @@ void follow (juce::Button& button, bool on)
         button.setToggleState (on, juce::dontSendNotification);
 }
 
-std::function<bool()>& audioDeviceCheck()
-{
-    static std::function<bool()> check;
-    return check;
-}
-
 // The generator's controls as the status line names them after a change.
 juce::String generatorSetting (const juce::String& parameterId, float value)
 {
@@ -89,10 +84,6 @@ juce::String generatorSetting (const juce::String& parameterId, float value)
 constexpr int generatorWaitTicks = 15;
 } // namespace
 
-void MainPanel::setAudioDeviceCheck (std::function<bool()> isAudioDeviceOpen)
-{
-    audioDeviceCheck() = std::move (isAudioDeviceOpen);
-}
 
 MainPanel::MainPanel (ZumbrelProcessor& p)
     : processor (p), standalone (p.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
@@ -618,7 +609,7 @@ void MainPanel::togglePlay()
     while (! flag.compare_exchange_weak (was, ! was)) {}
 
     // Without a device nothing calls the processor, so the key would light and nothing move.
-    if (! was && standalone && audioDeviceCheck() != nullptr && ! audioDeviceCheck()())
+    if (! was && standalone && ! audiodevice::isOpen())
         showStatus (noAudioDeviceText());
 }
 

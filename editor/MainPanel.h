@@ -16,7 +16,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,10 +44,6 @@ public:
     // The step card's place on the grid: the grid rings the step whose card is open.
     void openStepCard (int lane, int step);
     void closeStepCard();
-
-    // In the standalone application: whether the computer's audio device is open (the
-    // application answers; without an answer the device counts as open).
-    static void setAudioDeviceCheck (std::function<bool()> isAudioDeviceOpen);
 
     static juce::String noAudioDeviceText() { return "NO AUDIO DEVICE: CHOOSE ONE IN OPTIONS (TOP LEFT), THEN PLAY"; }
 

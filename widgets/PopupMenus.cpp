@@ -4,11 +4,12 @@ namespace menus
 {
 namespace
 {
-void repaintScreenArea (juce::Rectangle<int> screenArea, const juce::Component* except)
+using WindowList = std::function<std::vector<juce::Component*>()>;
+
+void repaintScreenArea (juce::Rectangle<int> screenArea, const juce::Component* except, const WindowList& windows)
 {
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent (i); window != except && window->isShowing())
+    for (auto* window : windows())
+        if (window != except && window->isVisible())
             if (const auto local = window->getLocalArea (nullptr, screenArea).getIntersection (window->getLocalBounds());
                 ! local.isEmpty())
                 window->repaint (local);
@@ -18,7 +19,7 @@ void repaintScreenArea (juce::Rectangle<int> screenArea, const juce::Component* 
 class Aftercare final : private juce::ComponentListener
 {
 public:
-    explicit Aftercare (juce::Component& menuWindow) { menuWindow.addComponentListener (this); }
+    Aftercare (juce::Component& menuWindow, WindowList w) : windows (std::move (w)) { menuWindow.addComponentListener (this); }
 
 private:
     void componentVisibilityChanged (juce::Component& window) override
@@ -33,18 +34,29 @@ private:
     {
         window.removeComponentListener (this);
         const auto area = window.getScreenBounds();
-        repaintScreenArea (area, &window);
+        repaintScreenArea (area, &window, windows);
         // Once more after the window system has taken the menu away, in case our first paint
         // still met it on the screen.
-        juce::Timer::callAfterDelay (60, [area] { repaintScreenArea (area, nullptr); });
+        juce::Timer::callAfterDelay (60, [area, w = windows] { repaintScreenArea (area, nullptr, w); });
         delete this;
     }
+
+    WindowList windows;
 };
 } // namespace
 
-void repaintUnderWhenClosed (juce::Component& menuWindow)
+std::vector<juce::Component*> windowsOnScreen()
 {
-    new Aftercare (menuWindow);
+    std::vector<juce::Component*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        windows.push_back (desktop.getComponent (i));
+    return windows;
+}
+
+void repaintUnderWhenClosed (juce::Component& menuWindow, std::function<std::vector<juce::Component*>()> windows)
+{
+    new Aftercare (menuWindow, std::move (windows));
 }
 
 void show (juce::Component& owner, juce::PopupMenu menu, juce::Rectangle<int> area, std::function<void (int)> onResult)

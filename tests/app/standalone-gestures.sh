@@ -15,6 +15,9 @@ compare=/usr/bin/compare
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# A check that failed: noted, and the run goes on so that one run shows every fault.
+miss() { echo "FAIL: $*" | tee -a "$home/failures" >&2; }
+
 #==============================================================================
 # Helpers for one phase, run on the display the phase was given.
 
@@ -104,21 +107,21 @@ phase_gestures() {
     local py=$((MENU_Y + MENU_HEIGHT * f / 100))
     # shellcheck disable=SC2046
     near 17 17 19 $(pixel gestures-menu $((MENU_X + MENU_WIDTH - 4)) "$py") 12 \
-      || fail "the menu's ground at $f % is $(pixel gestures-menu $((MENU_X + MENU_WIDTH - 4)) "$py"), not the machine's black"
+      || miss "the menu's ground at $f % is $(pixel gestures-menu $((MENU_X + MENU_WIDTH - 4)) "$py"), not the machine's black"
   done
   local drawn
   drawn="$(differing "$MENU_X" "$MENU_Y" "$MENU_WIDTH" "$MENU_HEIGHT" gestures-before gestures-menu)"
-  [ "$drawn" -gt $((MENU_WIDTH * MENU_HEIGHT / 2)) ] || fail "the menu was not on the screen ($drawn pixels changed)"
+  [ "$drawn" -gt $((MENU_WIDTH * MENU_HEIGHT / 2)) ] || miss "the menu was not on the screen ($drawn pixels changed)"
 
   xdotool key Escape
   sleep 0.8
   if xdotool search --onlyvisible --name '^menu$' > /dev/null 2>&1; then
-    fail "Escape left the menu open"
+    miss "Escape left the menu open"
   fi
   shot gestures-menu-closed
   local left
   left="$(differing "$MENU_X" "$MENU_Y" "$MENU_WIDTH" "$MENU_HEIGHT" gestures-before gestures-menu-closed)"
-  [ "$left" -le 20 ] || fail "the closed menu left $left pixels of itself on the panel"
+  [ "$left" -le 20 ] || miss "the closed menu left $left pixels of itself on the panel"
 
   # Space plays; with no audio device the status line says so.
   read -r hx hy <<< "$(at 700 40)"
@@ -130,13 +133,13 @@ phase_gestures() {
   local key
   key="$(pixel gestures-play "$px" "$py")"
   # shellcheck disable=SC2086
-  near 255 210 26 $key 40 || fail "Space did not light the play key (it is $key)"
+  near 255 210 26 $key 40 || miss "Space did not light the play key (it is $key)"
   read -r sx sy <<< "$(at 744 56)"
   local status_w status_h
   status_w=$(awk -v w="$editor_w" 'BEGIN { printf "%d", 640 * w / 1400 }')
   status_h=$(awk -v w="$editor_w" 'BEGIN { printf "%d", 14 * w / 1400 }')
   [ "$(differing "$sx" "$sy" "$status_w" "$status_h" gestures-before gestures-play)" -gt 40 ] \
-    || fail "no status text after playing without an audio device"
+    || miss "no status text after playing without an audio device"
   xdotool key space
   sleep 0.4
 
@@ -148,17 +151,17 @@ phase_gestures() {
   local before after
   before="$(pixel gestures-before "$gx" "$gy")"
   after="$(pixel gestures-step "$gx" "$gy")"
-  [ "$before" != "$after" ] || fail "the click on a step changed nothing"
+  [ "$before" != "$after" ] || miss "the click on a step changed nothing"
   xdotool key ctrl+z
   sleep 0.5
   shot gestures-undo
   # shellcheck disable=SC2046
-  near $before $(pixel gestures-undo "$gx" "$gy") 6 || fail "Ctrl+Z did not undo the step"
+  near $before $(pixel gestures-undo "$gx" "$gy") 6 || miss "Ctrl+Z did not undo the step"
   xdotool key ctrl+shift+z
   sleep 0.5
   shot gestures-redo
   # shellcheck disable=SC2046
-  near $after $(pixel gestures-redo "$gx" "$gy") 6 || fail "Ctrl+Shift+Z did not redo the step"
+  near $after $(pixel gestures-redo "$gx" "$gy") 6 || miss "Ctrl+Shift+Z did not redo the step"
 
   resize_to_screen_corner gestures-resized
   quit_app
@@ -189,13 +192,13 @@ resize_to_screen_corner() {
 within_screen() {
   measure
   [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_w" ] && [ $((Y + HEIGHT)) -le "$screen_h" ] \
-    || fail "$1 the window is ${WIDTH}x${HEIGHT} at $X,$Y on a ${screen_w}x${screen_h} screen"
+    || miss "$1 the window is ${WIDTH}x${HEIGHT} at $X,$Y on a ${screen_w}x${screen_h} screen"
 }
 
 phase_large_screen() {
   start_app
   resize_to_screen_corner large-screen
-  [ "$editor_w" -ge 2090 ] || fail "on a large screen the editor only grew to $editor_w px"
+  [ "$editor_w" -ge 2090 ] || miss "on a large screen the editor only grew to $editor_w px"
   quit_app
 }
 
@@ -227,4 +230,5 @@ run_phase() {   # run_phase SCREEN NAME
 run_phase 1600x1200 gestures
 run_phase 2600x1800 large_screen
 run_phase 1600x1200 small_screen
+[ ! -s "$home/failures" ] || { echo "$(wc -l < "$home/failures") check(s) failed" >&2; exit 1; }
 echo "standalone gestures: menu look and repaint, Space with the no-device status, Ctrl+Z / Ctrl+Shift+Z, and the window held to the screen (screenshots in $artefacts)"

@@ -8,6 +8,7 @@
 
 #include "WidgetTesting.h"
 
+#include "editor/AudioDeviceCheck.h"
 #include "editor/MainPanel.h"
 #include "editor/PanelActions.h"
 #include "editor/ProcessorBridge.h"
@@ -476,7 +477,7 @@ TEST (MainPanel, playWithoutAnAudioDeviceSaysSoInTheStatusLine)
     auto& play = f.child<juce::Button> ("play");
 
     bool deviceOpen = false;
-    MainPanel::setAudioDeviceCheck ([&deviceOpen] { return deviceOpen; });
+    audiodevice::setCheck ([&deviceOpen] { return deviceOpen; });
     mouse::click (play);
     EXPECT_TRUE (f.processor.standalonePlay.load()) << "the key still lights";
     EXPECT_EQ (panel.getStatusText(), MainPanel::noAudioDeviceText());
@@ -489,7 +490,7 @@ TEST (MainPanel, playWithoutAnAudioDeviceSaysSoInTheStatusLine)
     deviceOpen = true;
     mouse::click (play);
     EXPECT_TRUE (panel.getStatusText().isEmpty());
-    MainPanel::setAudioDeviceCheck (nullptr);
+    audiodevice::setCheck (nullptr);
 }
 
 TEST (MainPanel, aGeneratorChangeSaysThePatternWasMadeAgainAndUndoBringsItBack)

@@ -3,6 +3,7 @@
 
 #include "PictureTesting.h"
 
+#include "widgets/PopupMenus.h"
 #include "widgets/Theme.h"
 #include "widgets/ZumbrelLookAndFeel.h"
 
@@ -197,7 +198,9 @@ TEST (Theme, keysShadeTheirColourAndWashOutWhenDisabled)
         SCOPED_TRACE (c.name);
         const auto middle = at (i, 16.0f, 25.0f);
         if (c.enabled)
+        {
             EXPECT_TRUE (coloursNear (middle, c.colour, 24));
+        }
         EXPECT_GT (at (i, 16.0f, 13.0f).getPerceivedBrightness(), at (i, 16.0f, 37.0f).getPerceivedBrightness());
     }
 
@@ -365,9 +368,13 @@ TEST (LookAndFeel, textButtonsAreKeys)
         // The key in its named colour (washed towards grey when disabled).
         const auto body = pictures::pixel (image, 5.0f, 14.0f);
         if (c.enabled)
+        {
             EXPECT_TRUE (coloursNear (body, c.key, 24));
+        }
         else
+        {
             EXPECT_LT (pictures::colourDistance (body, keyDisabledMix), pictures::colourDistance (c.key, keyDisabledMix));
+        }
         // The stop icon, 1 px down like text, in the face colour.
         EXPECT_TRUE (coloursNear (pictures::pixel (image, 22.0f, 15.0f), c.face, 2));
     }
@@ -476,4 +483,62 @@ TEST (LookAndFeel, panelTitleAndCornerResizer)
                                  juce::Colours::transparentBlack);
     EXPECT_TRUE (coloursNear (pictures::pixel (corner, 13.0f, 13.0f), juce::Colour (0x808a8a8f), 40));
     EXPECT_EQ (pictures::pixel (corner, 3.0f, 3.0f).getAlpha(), 0);
+}
+
+namespace
+{
+// Notes the areas a component was asked to repaint.
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    juce::RectangleList<int> asked;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { asked.add ({ 0, 0, 1 << 20, 1 << 20 }); return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { asked.add (area); return true; }
+    void releaseResources() override {}
+};
+} // namespace
+
+// A menu window that closes has the windows under it repaint the area it covered, and only that:
+// without a compositor nothing else takes its picture off the panel.
+TEST (LookAndFeel, aClosedMenuHasTheWindowsUnderItRepaintWhatItCovered)
+{
+    juce::Component window, elsewhere, menu;
+    window.setBounds (0, 0, 400, 300);
+    elsewhere.setBounds (500, 0, 200, 200);
+    auto* underMenu = new RepaintRecorder();
+    auto* awayFromMenu = new RepaintRecorder();
+    window.setCachedComponentImage (underMenu);
+    elsewhere.setCachedComponentImage (awayFromMenu);
+    for (auto* c : { &window, &elsewhere })
+        c->setVisible (true);
+    menu.setBounds (350, 60, 120, 80);   // reaches past the window's right edge
+    menu.setVisible (true);
+    underMenu->asked.clear();   // showing the windows repainted them whole
+    awayFromMenu->asked.clear();
+
+    const juce::Component::SafePointer<juce::Component> a (&window), b (&elsewhere);
+    menus::repaintUnderWhenClosed (menu, [a, b] {
+        std::vector<juce::Component*> windows;
+        for (auto* c : { a.getComponent(), b.getComponent() })
+            if (c != nullptr)
+                windows.push_back (c);
+        return windows;
+    });
+    EXPECT_TRUE (underMenu->asked.isEmpty()) << "nothing while the menu is open";
+
+    menu.setVisible (false);
+    EXPECT_EQ (underMenu->asked.getBounds(), juce::Rectangle<int> (350, 60, 50, 80));
+    EXPECT_TRUE (awayFromMenu->asked.isEmpty());
+
+    underMenu->asked.clear();
+    menu.setVisible (true);
+    menu.setVisible (false);
+    EXPECT_TRUE (underMenu->asked.isEmpty()) << "one closing, one repaint";
+
+    // The look-and-feel takes care of every menu window made in its look.
+    ZumbrelLookAndFeel lnf;
+    juce::Component another;
+    another.setVisible (true);
+    lnf.preparePopupMenuWindow (another);
+    another.setVisible (false);
 }
