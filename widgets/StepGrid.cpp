@@ -218,7 +218,7 @@ void StepGrid::paint (juce::Graphics& g)
 
             if (s >= len)
             {
-                keyPictures.draw (g, { x0 - 3.0f, y - 3.0f, 32.0f, 29.0f }, pastEndLook,
+                keyPictures.draw (g, { x0 - 1.0f, y - 1.0f, 28.0f, 26.0f }, pastEndLook,
                                   [x0, y] (juce::Graphics& pg) { drawEmptyPlace (pg, x0, y); }, origin);
                 continue;
             }
