@@ -21,30 +21,15 @@ miss() { echo "FAIL: $*" | tee -a "$home/failures" >&2; }
 #==============================================================================
 # Helpers for one phase, run on the display the phase was given.
 
+# shellcheck source=app-window.sh
+. "$(dirname "$0")/app-window.sh"
+
 start_app() {
-  HOME="$home" "$app" > "$home/app.log" 2>&1 &
-  pid=$!
-  window=""
-  for _ in $(seq 1 100); do
-    window="$(xdotool search --onlyvisible --name '^Zumbrel$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { cat "$home/app.log"; fail "the application ended before its window opened"; }
-    sleep 0.2
-  done
-  [ -n "$window" ] || { kill -9 "$pid"; fail "no window named Zumbrel within 20 s"; }
-  sleep 1.5   # the first paint
+  start_app_window
   measure
 }
 
-quit_app() {
-  kill -INT "$pid"
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "the application did not quit within 10 s of SIGINT"; }
-  wait "$pid" || fail "the application quit with status $?"
-}
+quit_app() { quit_app_window; }
 
 # The window's place and the editor's inside it: the window adds a 4 px border and its title bar.
 measure() {
