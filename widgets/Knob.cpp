@@ -68,7 +68,7 @@ void Knob::attachTo (juce::AudioProcessorValueTreeState& state, const juce::Stri
     if (auto* parameter = state.getParameter (parameterId))
     {
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
-        // Double-click (or Option-click) puts the parameter back to where it starts.
+        // Double-click (or Alt-click, Option-click on a Mac) puts the parameter back to where it starts.
         slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
     else
