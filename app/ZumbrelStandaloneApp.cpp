@@ -14,6 +14,8 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "editor/AudioDeviceCheck.h"
+
 #include <atomic>
 #include <csignal>
 
@@ -54,6 +56,11 @@ public:
             properties.getUserSettings(), false);
         window->setVisible (true);
 
+        // The play key asks before it plays: without an open device nothing would move.
+        audiodevice::setCheck ([this] {
+            return window != nullptr && window->getDeviceManager().getCurrentAudioDevice() != nullptr;
+        });
+
         std::signal (SIGTERM, onTerminateSignal);
         startTimer (200);
     }
@@ -62,6 +69,7 @@ public:
     {
         stopTimer();
         saveState();
+        audiodevice::setCheck (nullptr);
         window = nullptr;
         properties.saveIfNeeded();
     }

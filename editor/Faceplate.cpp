@@ -33,7 +33,7 @@ void paintBody (juce::Graphics& g)
 
 void paintHeader (juce::Graphics& g)
 {
-    theme::drawPlate (g, { 13.0f, 8.0f, 434.0f, 56.0f }, 5.0f, true, 3.4f, 8.0f);
+    theme::drawPlate (g, layout::headerPlate(), 5.0f, true, 3.4f, 8.0f);
 
     const juce::Rectangle<float> recess (27.0f, 12.5f, 406.0f, 47.0f);
     g.setColour (juce::Colour (0x12ffffff));
@@ -48,7 +48,7 @@ void paintHeader (juce::Graphics& g)
         drawText (g, text, { x, y, 150.0f, 12.0f }, 9.0f, juce::Colour (0xffa3a3a6), juce::Justification::centredLeft);
     }
 
-    theme::drawPlate (g, { 16.0f, 938.0f, 1368.0f, 26.0f }, 6.0f, true, 2.2f, 7.0f);
+    theme::drawPlate (g, layout::footerPlate(), 6.0f, true, 2.2f, 7.0f);
 
     const juce::Colour label (0xff6e6e72);
     drawText (g, "LENGTH", { 1098.0f, 6.0f, 88.0f, 12.0f }, 8.5f, label, juce::Justification::centred);
@@ -57,7 +57,7 @@ void paintHeader (juce::Graphics& g)
 
 void paintLanes (juce::Graphics& g)
 {
-    theme::drawPlate (g, { 16.0f, 262.0f, 1368.0f, 350.0f }, 10.0f, true, 3.2f, 9.0f);
+    theme::drawPlate (g, layout::lanesPlate(), 10.0f, true, 3.2f, 9.0f);
 
     const juce::Colour beat (0xe6f6f5f1), other (0x8c8a8a8f);
     for (int i = 0; i < 32; ++i)
@@ -83,10 +83,10 @@ void paintSections (juce::Graphics& g)
 {
     const std::pair<juce::Rectangle<float>, const char*> plates[] {
         { layout::soundPlate(), "" },
-        { { 400.0f, 712.0f, 200.0f, 220.0f }, "GROOVE" },
-        { { 612.0f, 712.0f, 254.0f, 220.0f }, "GENERATE" },
-        { { 878.0f, 712.0f, 406.0f, 220.0f }, "EFFECTS" },
-        { { 1296.0f, 712.0f, 88.0f, 220.0f }, "OUTPUT" },
+        { layout::groovePlate(), "GROOVE" },
+        { layout::generatePlate(), "GENERATE" },
+        { layout::effectsPlate(), "EFFECTS" },
+        { layout::outputPlate(), "OUTPUT" },
     };
     for (const auto& [r, title] : plates)
     {

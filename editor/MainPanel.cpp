@@ -1,10 +1,14 @@
 #include "editor/MainPanel.h"
 
+#include "editor/AudioDeviceCheck.h"
 #include "editor/Faceplate.h"
 #include "editor/PanelActions.h"
 #include "editor/PanelLayout.h"
 #include "engine/plugin/ZumbrelProcessor.h"
+#include "groove/FeelLibrary.h"
+#include "groove/GrooveGenerator.h"
 #include "widgets/Theme.h"
+#include "widgets/Wording.h"
 
 #include <algorithm>
 
@@ -63,12 +67,29 @@ void follow (juce::Button& button, bool on)
     if (button.getToggleState() != on)
         button.setToggleState (on, juce::dontSendNotification);
 }
+
+// The generator's controls as the status line names them after a change.
+juce::String generatorSetting (const juce::String& parameterId, float value)
+{
+    if (parameterId == "gen_bars")
+        return value < 0.5f ? "1 BAR" : "2 BARS";
+    if (parameterId == "gen_poly")
+        return value > 0.5f ? "POLY ON" : "POLY OFF";
+    const auto label = parameterId == "gen_density" ? "DENSITY" : "VARIATION";
+    return label + juce::String (" ") + juce::String (juce::roundToInt (value)) + " %";
+}
+
+// How long the panel waits for the processor's new pattern after a generator change; it comes
+// with the next turn of the message loop.
+constexpr int generatorWaitTicks = 15;
 } // namespace
+
 
 MainPanel::MainPanel (ZumbrelProcessor& p)
     : processor (p), standalone (p.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
 {
     setLookAndFeel (&lookAndFeel);
+    setWantsKeyboardFocus (true);
 
     createHeader();
     createLaneRows();
@@ -118,12 +139,7 @@ void MainPanel::createHeader()
 {
     setLook (playButton, "accent", true);
     setLook (playButton, "icon", "play");
-    playButton.onClick = [this]
-    {
-        auto& flag = processor.standalonePlay;
-        bool was = flag.load();
-        while (! flag.compare_exchange_weak (was, ! was)) {}
-    };
+    playButton.onClick = [this] { togglePlay(); };
     addControl (playButton, "play", "Play the pattern (the standalone app has no transport of its own)");
     playButton.setVisible (standalone);
 
@@ -184,10 +200,12 @@ void MainPanel::createLaneRows()
         lock->onClick = [this, i] { actions::toggleLaneLock (processor, i); };
         addControl (*lock, "lock." + row);
 
-        addControl (*lengthControls.add (new LengthControl (processor, i)), "length." + row);
-        addControl (*laneChips.add (new MidiDragChip (processor, i, "MIDI")), "chip." + row);
+        addControl (*lengthControls.add (new LengthControl (bridge, i)), "length." + row);
+        addControl (*laneChips.add (new MidiDragChip (bridge, i, "MIDI")), "chip." + row);
     }
 
+    stepGrid.onStepSettings = [this] (int lane, int step, juce::Rectangle<int>) { openStepCard (lane, step); };
+    stepGrid.onClick = [this] { closeStepCard(); };
     addControl (stepGrid, "grid");
 }
 
@@ -222,14 +240,14 @@ void MainPanel::createPatternControls()
     fillButton.onStateChange = [this] { processor.fillHold = fillButton.isDown(); };
     addControl (fillButton, "fill",
                 "Hold: a fill plays over the pattern, beat by beat (a whole bar builds up, a tap on beat 4 is a pickup), and the "
-                "steps set to FILL play. Automatable in Live as \"Fill\", or MIDI note E4");
+                "steps set to FILL play. Automatable in " + juce::String (wording::host) + " as \"Fill\", or MIDI note E4");
 
     setLook (breakButton, "accent", true);
     setLook (breakButton, "fontSize", 11.5);
     breakButton.onStateChange = [this] { processor.breakHold = breakButton.isDown(); };
     addControl (breakButton, "break",
-                "Hold: the kick drops out and SPACE opens; let go and the kick comes back on the next 1. Automatable in Live as "
-                "\"Break\", or MIDI note F4");
+                "Hold: the kick drops out and SPACE opens; let go and the kick comes back on the next 1. Automatable in "
+                    + juce::String (wording::host) + " as \"Break\", or MIDI note F4");
 }
 
 void MainPanel::createSoundSection()
@@ -307,6 +325,9 @@ void MainPanel::createGrooveAndGenerator()
         });
         barsAttachment->sendInitialUpdate();
     }
+
+    for (const auto* id : { "gen_bars", "gen_poly", "gen_density", "gen_variation" })
+        watchGenerator (id);
 }
 
 void MainPanel::createEffects()
@@ -333,7 +354,8 @@ void MainPanel::createOutput()
 
     setLook (outputsButton, "icon", "gear");
     addControl (outputsButton, "outputs",
-                "MIDI OUT (play a Drum Rack from Zumbrel) and the outputs in Live (every sound on its own output)");
+                "MIDI OUT (play another instrument in " + juce::String (wording::host) + " from Zumbrel) and the outputs in "
+                    + wording::host + " (every sound on its own output)");
 
     addControl (outputMeter, "meter");
 }
@@ -558,7 +580,102 @@ void MainPanel::setBackVisible (bool back)
 
 void MainPanel::flip()
 {
+    closeStepCard();
     setBackVisible (! backVisible);
+}
+
+void MainPanel::openStepCard (int lane, int step)
+{
+    if (backVisible)
+        return;
+    stepGrid.cardLane = juce::jlimit (0, zb::numSounds - 1, lane);
+    stepGrid.cardStep = juce::jlimit (0, zb::maxSteps - 1, step);
+    stepGrid.repaint();
+}
+
+void MainPanel::closeStepCard()
+{
+    if (stepGrid.cardLane < 0 && stepGrid.cardStep < 0)
+        return;
+    stepGrid.cardLane = -1;
+    stepGrid.cardStep = -1;
+    stepGrid.repaint();
+}
+
+void MainPanel::togglePlay()
+{
+    auto& flag = processor.standalonePlay;
+    bool was = flag.load();
+    while (! flag.compare_exchange_weak (was, ! was)) {}
+
+    // Without a device nothing calls the processor, so the key would light and nothing move.
+    if (! was && standalone && ! audiodevice::isOpen())
+        showStatus (noAudioDeviceText());
+}
+
+bool MainPanel::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers().withoutMouseButtons();
+    if (key.getKeyCode() == juce::KeyPress::spaceKey && ! mods.isAnyModifierKeyDown())
+    {
+        if (! standalone)
+            return false;
+        togglePlay();
+        return true;
+    }
+
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+
+    const auto letter = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+    if (letter == 'z')
+    {
+        if (mods.isShiftDown())
+            processor.redoPatterns();
+        else
+            processor.undoPatterns();
+        return true;
+    }
+    if (letter == 'y' && ! mods.isShiftDown())
+    {
+        processor.redoPatterns();
+        return true;
+    }
+    return false;
+}
+
+//==============================================================================
+void MainPanel::watchGenerator (const juce::String& parameterId)
+{
+    if (auto* parameter = processor.parameters.getParameter (parameterId))
+        generatorWatches.push_back (std::make_unique<juce::ParameterAttachment> (
+            *parameter, [this, parameterId] (float value) { noteGeneratorChange (parameterId, value); }));
+}
+
+void MainPanel::noteGeneratorChange (const juce::String& parameterId, float value)
+{
+    generatorChange = generatorSetting (parameterId, value);
+    patternBeforeGenerating = bridge.editedPattern();
+    generatorTicksLeft = generatorWaitTicks;
+}
+
+// The processor makes the edited pattern again from the generator's settings, over the user's own
+// steps; say so once the new pattern is in, and how to get the old one back.
+void MainPanel::tickGeneratorStatus()
+{
+    if (generatorTicksLeft <= 0)
+        return;
+    --generatorTicksLeft;
+
+    const auto& now = bridge.editedPattern();
+    if (now == patternBeforeGenerating
+        || now != zb::generate (processor.getGeneratorSettings(), patternBeforeGenerating, processor.patterns().seed()))
+        return;
+
+    generatorTicksLeft = 0;
+    const juce::String feel = zb::isValidFeel (now.feel) ? zb::feels()[(size_t) now.feel].name : juce::String ("your own");
+    showStatus (generatorChange + ": PATTERN " + juce::String (bridge.editSlot() + 1) + " GENERATED AGAIN ("
+                + feel.toUpperCase() + ")  -  UNDO BRINGS THE OLD ONE BACK");
 }
 
 void MainPanel::refreshPatternControls()
@@ -615,6 +732,13 @@ void MainPanel::timerCallback()
         repaint();
     }
 
+    // The standalone application's window takes the keys from the start, so Space plays at once.
+    if (standalone && ! focusTaken && isShowing())
+    {
+        focusTaken = true;
+        grabKeyboardFocus();
+    }
+
     tickNames();
     syncEditSlot();
     patternBar.refresh();
@@ -626,6 +750,7 @@ void MainPanel::timerCallback()
     tickMeter();
     tempoDisplay.refresh();
     tickPlayButton();
+    tickGeneratorStatus();
     tickStatus();
 }
 
@@ -662,7 +787,7 @@ void MainPanel::tickHolds()
 
 void MainPanel::tickPlayPosition()
 {
-    const std::int64_t position = processor.playing.load() ? processor.stepPosition.load() : -1;
+    const std::int64_t position = bridge.isPlaying() ? bridge.stepPosition() : -1;
     if (position != stepGrid.playhead)
     {
         stepGrid.playhead = position;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ProcessorBridge.h"
 #include "widgets/ChainBar.h"
 #include "widgets/GenerateButton.h"
 #include "widgets/Knob.h"
@@ -40,10 +41,19 @@ public:
     // A capitalised line under the header for 150 ticks (five seconds); a new one replaces it.
     void showStatus (const juce::String& text);
 
+    // The step card's place on the grid: the grid rings the step whose card is open.
+    void openStepCard (int lane, int step);
+    void closeStepCard();
+
+    static juce::String noAudioDeviceText() { return "NO AUDIO DEVICE: CHOOSE ONE IN OPTIONS (TOP LEFT), THEN PLAY"; }
+
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void timerCallback() override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    // Space plays and stops (standalone only; a host keeps Space for its own transport); the
+    // command key with Z undoes, with Shift+Z or Y redoes.
+    bool keyPressed (const juce::KeyPress&) override;
 
     int getSelectedVoice() const noexcept { return selectedVoice; }
     bool isBackVisible() const noexcept { return backVisible; }
@@ -79,6 +89,10 @@ private:
     void clickSample();
     void applySource (float value);
     void repaintSoundTitle();
+    void togglePlay();
+    void watchGenerator (const juce::String& parameterId);
+    void noteGeneratorChange (const juce::String& parameterId, float value);
+    void tickGeneratorStatus();
 
     void tickNames();
     void tickChain();
@@ -94,14 +108,15 @@ private:
     int faceplateCountdown = 0;
 
     ZumbrelProcessor& processor;
+    ProcessorBridge bridge { processor };
     ZumbrelLookAndFeel lookAndFeel;
     juce::TooltipWindow tooltips { this };
 
     juce::TextButton playButton, undoButton, redoButton;
     juce::TextButton exportButton { "EXPORT" }, browseButton { "BROWSE" }, lessonsButton { "LESSONS" };
-    TempoDisplay tempoDisplay { processor };
+    TempoDisplay tempoDisplay { bridge };
     juce::ComboBox exportLength;
-    MidiDragChip kitChip { processor, -1, "ALL" };
+    MidiDragChip kitChip { bridge, -1, "ALL" };
     juce::TextButton flipButton { "FLIP" };
 
     int selectedVoice = 0;
@@ -117,14 +132,14 @@ private:
     juce::OwnedArray<LengthControl> lengthControls;
     juce::OwnedArray<MidiDragChip> laneChips;
 
-    StepGrid stepGrid { processor };
+    StepGrid stepGrid { bridge };
 
     std::array<int, 11> lastHitCounts {};
     std::array<juce::String, 11> lastNames;
 
-    PatternBar patternBar { processor };
+    PatternBar patternBar { bridge, bridge };
     juce::TextButton copyButton { "COPY" }, pasteButton { "PASTE" };
-    ChainBar chainBar { processor };
+    ChainBar chainBar { bridge, bridge };
     juce::TextButton chainButton { "CHAIN" }, writeButton { "WRITE" };
     juce::TextButton fillButton { "FILL" }, breakButton { "BREAK" };
     bool writeMode = false;
@@ -153,6 +168,14 @@ private:
     std::unique_ptr<Knob> outputKnob;
     juce::TextButton outputsButton;
     OutputMeter outputMeter;
+
+    // A generator control changed: the processor makes the edited pattern again, and the status
+    // line says so once the new pattern is in. What changed, the pattern before, ticks left to wait.
+    std::vector<std::unique_ptr<juce::ParameterAttachment>> generatorWatches;
+    juce::String generatorChange;
+    zb::Pattern patternBeforeGenerating {};
+    int generatorTicksLeft = 0;
+    bool focusTaken = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanel)
 };

@@ -87,7 +87,9 @@ inline R grooveKnob (int index)
 inline R oneBar() { return { 626, 748, 52, 28 }; }
 inline R twoBars() { return { 680, 748, 52, 28 }; }
 inline R poly() { return { 750, 748, 102, 28 }; }
-inline R density() { return { 620, 786, 74, 86 }; }
+// DENSITY ends where VARIATION begins (74 px wide it would reach 2 px under VARIATION's edge and
+// take its clicks there); the knob itself is as large as at 74, its height decides.
+inline R density() { return { 620, 786, 72, 86 }; }
 inline R variation() { return { 692, 786, 74, 86 }; }
 inline R generate() { return { 770, 788, 90, 84 }; }
 inline R mutate() { return { 626, 888, 108, 28 }; }
@@ -119,7 +121,20 @@ inline R effectKnob (int effect, int knobsInBox, int k)
 constexpr int stepColumnX (int step) { return 30 * step + 4 * (step / 4); }
 
 // Plates and bands of the faceplate.
+inline RF headerPlate() { return { 13, 8, 434, 56 }; }
+inline RF footerPlate() { return { 16, 938, 1368, 26 }; }
+inline RF lanesPlate() { return { 16, 262, 1368, 350 }; }
 inline RF soundPlate() { return { 16, 712, 372, 220 }; }
+inline RF groovePlate() { return { 400, 712, 200, 220 }; }
+inline RF generatePlate() { return { 612, 712, 254, 220 }; }
+inline RF effectsPlate() { return { 878, 712, 406, 220 }; }
+inline RF outputPlate() { return { 1296, 712, 88, 220 }; }
+// Every plate, dark and light, on which controls may sit.
+inline std::array<RF, 8> plates()
+{
+    return { headerPlate(), footerPlate(), lanesPlate(), soundPlate(), groovePlate(), generatePlate(), effectsPlate(),
+             outputPlate() };
+}
 inline R soundTitleBand() { return { 16, 712, 372, 30 }; }
 inline R statusBand() { return { 0, 0, 1400, 72 }; }
 inline RF statusText() { return { 744, 56, 640, 14 }; }

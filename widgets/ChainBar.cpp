@@ -1,6 +1,6 @@
 #include "widgets/ChainBar.h"
 
-#include "engine/plugin/ZumbrelProcessor.h"
+#include "widgets/PopupMenus.h"
 #include "widgets/Theme.h"
 
 namespace
@@ -10,7 +10,7 @@ constexpr int pixelsPerSlot = 8;
 const juce::Colour ink { 0xff111113 };
 } // namespace
 
-ChainBar::ChainBar (ZumbrelProcessor& p) : processor (p)
+ChainBar::ChainBar (PatternEditing& p, const TransportView& t) : patterns (p), transport (t)
 {
     setTooltip (tooltipText);
     refresh();
@@ -41,17 +41,19 @@ int ChainBar::boxAt (juce::Point<float> p) noexcept
     return -1;
 }
 
-int ChainBar::chainLength() const noexcept
-{
-    return juce::jlimit (0, zb::maxChainLength, processor.patterns().chainLength());
-}
-
 juce::String ChainBar::chainText() const
 {
     juce::String text;
-    for (int i = 0; i < chainLength(); ++i)
-        text << processor.patterns().chain()[(size_t) i] << ',';
+    for (int i = 0; i < patterns.chainLength(); ++i)
+        text << patterns.chainEntry (i) << ',';
     return text;
+}
+
+void ChainBar::setEntry (int box, int slot)
+{
+    auto chain = patterns.chain();
+    chain[(size_t) box] = slot;
+    patterns.setChain (chain, patterns.chainLength());
 }
 
 void ChainBar::refresh()
@@ -62,8 +64,8 @@ void ChainBar::refresh()
 void ChainBar::refreshAt (juce::uint32 ms)
 {
     const auto text = chainText();
-    const int position = processor.chainPositionShown.load();
-    const bool chainOn = processor.chainOn.load();
+    const int position = transport.chainPosition();
+    const bool chainOn = patterns.chainOn();
     const bool newBlink = writeMode && (ms / blinkPeriodMs) % 2 == 0;
 
     if (text == shownText && position == shownPosition && chainOn == shownChainOn && newBlink == blink)
@@ -80,7 +82,7 @@ void ChainBar::mouseDown (const juce::MouseEvent& e)
 {
     dragIndex = -1;
     const int i = boxAt (e.position);
-    if (i < 0 || i >= chainLength())
+    if (i < 0 || i >= patterns.chainLength())
         return;
 
     if (e.mods.isPopupMenu())
@@ -90,22 +92,20 @@ void ChainBar::mouseDown (const juce::MouseEvent& e)
     }
 
     dragIndex = i;
-    dragStartValue = processor.patterns().chain()[(size_t) i];
+    dragStartValue = patterns.chainEntry (i);
 }
 
 void ChainBar::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragIndex < 0 || dragIndex >= chainLength())
+    if (dragIndex < 0 || dragIndex >= patterns.chainLength())
         return;
 
     // 8 px upwards is the next pattern.
     const int rise = juce::roundToInt (e.mouseDownPosition.y - e.position.y);
     const int value = juce::jlimit (0, zb::numSlots - 1, dragStartValue + rise / pixelsPerSlot);
-    if (value != processor.patterns().chain()[(size_t) dragIndex])
+    if (value != patterns.chainEntry (dragIndex))
     {
-        auto chain = processor.patterns().chain();
-        chain[(size_t) dragIndex] = value;
-        processor.patterns().setChain (chain, processor.patterns().chainLength());
+        setEntry (dragIndex, value);
         refresh();
     }
 }
@@ -113,31 +113,24 @@ void ChainBar::mouseDrag (const juce::MouseEvent& e)
 void ChainBar::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const int i = boxAt (e.position);
-    if (i < 0 || i >= chainLength())
+    if (i < 0 || i >= patterns.chainLength())
         return;
 
-    wheelAccumulator += wheel.deltaY * 8.0f;
-    if (std::abs (wheelAccumulator) < 1.0f)
-        return;
-
-    const int steps = (int) wheelAccumulator;
-    wheelAccumulator -= (float) steps;
-    const int value = juce::jlimit (0, zb::numSlots - 1, processor.patterns().chain()[(size_t) i] + steps);
-    if (value != processor.patterns().chain()[(size_t) i])
+    const int steps = wheelSteps.take (wheel);
+    const int value = juce::jlimit (0, zb::numSlots - 1, patterns.chainEntry (i) + steps);
+    if (value != patterns.chainEntry (i))
     {
-        auto chain = processor.patterns().chain();
-        chain[(size_t) i] = value;
-        processor.patterns().setChain (chain, processor.patterns().chainLength());
+        setEntry (i, value);
         refresh();
     }
 }
 
 juce::PopupMenu ChainBar::createMenu (int i) const
 {
-    const int slot = processor.patterns().chain()[(size_t) juce::jlimit (0, zb::maxChainLength - 1, i)];
+    const int slot = patterns.chainEntry (i);
     juce::PopupMenu menu;
     menu.addSectionHeader ("CHAIN STEP " + juce::String (i + 1) + "  -  PATTERN " + juce::String (slot + 1));
-    menu.addItem (duplicateItem, "Duplicate", chainLength() < zb::maxChainLength);
+    menu.addItem (duplicateItem, "Duplicate", patterns.chainLength() < zb::maxChainLength);
     menu.addItem (removeItem, "Remove");
     menu.addSeparator();
     menu.addItem (clearChainItem, "Clear the chain");
@@ -146,20 +139,14 @@ juce::PopupMenu ChainBar::createMenu (int i) const
 
 void ChainBar::showMenu (int i)
 {
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetComponent (this)
-                             .withTargetScreenArea (localAreaToGlobal (boxBounds (i).getSmallestIntegerContainer()));
-
-    createMenu (i).showMenuAsync (options, [bar = juce::Component::SafePointer<ChainBar> (this), i] (int result) {
-        if (bar != nullptr)
-            bar->handleMenuResult (i, result);
-    });
+    menus::show (*this, createMenu (i), boxBounds (i).getSmallestIntegerContainer(),
+                 [this, i] (int result) { handleMenuResult (i, result); });
 }
 
 void ChainBar::handleMenuResult (int i, int result)
 {
-    auto chain = processor.patterns().chain();
-    const int length = chainLength();
+    auto chain = patterns.chain();
+    const int length = patterns.chainLength();
 
     switch (result)
     {
@@ -168,7 +155,7 @@ void ChainBar::handleMenuResult (int i, int result)
             {
                 for (int j = length; j > i; --j)
                     chain[(size_t) j] = chain[(size_t) (j - 1)];
-                processor.patterns().setChain (chain, length + 1);
+                patterns.setChain (chain, length + 1);
             }
             break;
         case removeItem:
@@ -176,14 +163,12 @@ void ChainBar::handleMenuResult (int i, int result)
             {
                 for (int j = i; j < length - 1; ++j)
                     chain[(size_t) j] = chain[(size_t) (j + 1)];
-                processor.patterns().setChain (chain, length - 1);
+                patterns.setChain (chain, length - 1);
             }
             break;
         case clearChainItem:
             if (length != 0)
-            {
-                processor.patterns().setChain (chain, 0);
-            }
+                patterns.setChain (chain, 0);
             break;
         default:
             break;
@@ -193,9 +178,9 @@ void ChainBar::handleMenuResult (int i, int result)
 
 void ChainBar::paint (juce::Graphics& g)
 {
-    const int length = chainLength();
-    const bool chainOn = processor.chainOn.load();
-    const int position = processor.chainPositionShown.load();
+    const int length = patterns.chainLength();
+    const bool chainOn = patterns.chainOn();
+    const int position = transport.chainPosition();
 
     for (int i = 0; i < zb::maxChainLength; ++i)
     {
@@ -203,7 +188,7 @@ void ChainBar::paint (juce::Graphics& g)
 
         if (i < length)
         {
-            const int slot = juce::jlimit (0, zb::numSlots - 1, processor.patterns().chain()[(size_t) i]);
+            const int slot = patterns.chainEntry (i);
             const auto c = theme::keyColours[(size_t) (slot / 4)];
             const juce::Rectangle<float> numberArea (box.getX(), 1.0f, 26.0f, 22.0f);
             g.setFont (theme::font (10.5f));

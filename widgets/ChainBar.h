@@ -2,12 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ZumbrelProcessor;
+#include "widgets/PatternEditing.h"
+#include "widgets/TransportView.h"
+#include "widgets/WheelSteps.h"
 
 // The chain (the song): 32 boxes in the step grid's columns, box i showing the pattern at chain
-// position i. A box is changed by dragging it up or down or with the wheel; a right-click removes
-// or duplicates it or clears the chain. The chain itself lives in the processor; every edit is
-// published with chainChanged.
+// position i. A box is changed by dragging it up or down or with the wheel (a pattern a notch); a
+// right-click removes or duplicates it or clears the chain. The bar keeps no chain of its own.
 class ChainBar : public juce::Component,
                  public juce::SettableTooltipClient
 {
@@ -20,14 +21,14 @@ public:
     // Menu item ids.
     enum MenuItem : int { duplicateItem = 1, removeItem = 2, clearChainItem = 3 };
 
-    explicit ChainBar (ZumbrelProcessor& processor);
+    ChainBar (PatternEditing& patterns, const TransportView& transport);
 
     // WRITE mode: the first free box blinks, waiting for the next pattern key.
     void setWriteMode (bool on);
     bool isWriteMode() const noexcept { return writeMode; }
 
-    // Follows the processor; repaints only when what the bar shows changed. refreshAt takes the
-    // millisecond counter the WRITE blink is timed by.
+    // Follows the chain and the transport; repaints only when what the bar shows changed.
+    // refreshAt takes the millisecond counter the WRITE blink is timed by.
     void refresh();
     void refreshAt (juce::uint32 milliseconds);
     bool isBlinkOn() const noexcept { return blink; }
@@ -38,7 +39,8 @@ public:
     // The right-click menu for a box, and what choosing one of its items does.
     juce::PopupMenu createMenu (int box) const;
     void handleMenuResult (int box, int result);
-    // Shows the menu on the box; the result arrives later and is dropped if the bar is gone.
+    // Shows the menu on the box in the bar's look; the result arrives later and is dropped if the
+    // bar is gone.
     virtual void showMenu (int box);
 
     void paint (juce::Graphics&) override;
@@ -47,10 +49,11 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
 private:
-    int chainLength() const noexcept;
     juce::String chainText() const;
+    void setEntry (int box, int slot);
 
-    ZumbrelProcessor& processor;
+    PatternEditing& patterns;
+    const TransportView& transport;
     bool writeMode = false;
     bool blink = false;
     bool shownChainOn = false;
@@ -58,7 +61,7 @@ private:
     juce::String shownText;
     int dragIndex = -1;
     int dragStartValue = 0;
-    float wheelAccumulator = 0.0f;
+    WheelSteps wheelSteps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChainBar)
 };

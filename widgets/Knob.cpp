@@ -23,6 +23,39 @@ Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& param
     attachTo (state, parameterId);
 }
 
+void Knob::FineDragSlider::mouseDown (const juce::MouseEvent& e)
+{
+    lastPosition = e.position;
+    juce::Slider::mouseDown (e);
+}
+
+void Knob::FineDragSlider::startedDragging()
+{
+    dragging = true;
+    proportion = valueToProportionOfLength (getValue());
+}
+
+void Knob::FineDragSlider::stoppedDragging()
+{
+    dragging = false;
+}
+
+void Knob::FineDragSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! dragging || ! isEnabled())
+    {
+        juce::Slider::mouseDrag (e);
+        return;
+    }
+
+    // Rightwards and upwards turn it up, as the stock rotary drag does.
+    const double moved = (double) (e.position.x - lastPosition.x) + (double) (lastPosition.y - e.position.y);
+    lastPosition = e.position;
+    const double pixels = dragPixelsForFullRange * (e.mods.isShiftDown() ? fineDragFactor : 1.0);
+    proportion = juce::jlimit (0.0, 1.0, proportion + moved / pixels);
+    setValue (snapValue (proportionOfLengthToValue (proportion), juce::Slider::absoluteDrag), juce::sendNotificationSync);
+}
+
 Knob::~Knob()
 {
     slider.removeMouseListener (this);
@@ -35,7 +68,7 @@ void Knob::attachTo (juce::AudioProcessorValueTreeState& state, const juce::Stri
     if (auto* parameter = state.getParameter (parameterId))
     {
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
-        // Double-click (or Option-click) puts the parameter back to where it starts.
+        // Double-click (or Alt-click, Option-click on a Mac) puts the parameter back to where it starts.
         slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
     else

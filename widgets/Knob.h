@@ -7,6 +7,8 @@
 
 // A rotary control bound to one parameter, with its label under it. While the mouse is over the
 // knob or turning it, the label gives way to the parameter's own text for the current value.
+// Dragging turns it (180 px for the whole range); with Shift held the same drag turns it ten times
+// more finely, and Shift may be pressed or let go in the middle of a drag.
 class Knob : public juce::Component
 {
 public:
@@ -38,9 +40,28 @@ public:
 
     static constexpr int labelHeight = 15;
     static constexpr double dragPixelsForFullRange = 180.0;
+    static constexpr double fineDragFactor = 10.0;
 
 private:
-    juce::Slider slider;
+    // A rotary slider whose drag follows the pointer's movement step by step, so that the fine
+    // mode can come and go within one drag without the knob jumping.
+    class FineDragSlider : public juce::Slider
+    {
+    public:
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+
+    protected:
+        void startedDragging() override;
+        void stoppedDragging() override;
+
+    private:
+        bool dragging = false;
+        double proportion = 0.0;          // where the drag has got to, unsnapped
+        juce::Point<float> lastPosition;
+    };
+
+    FineDragSlider slider;
     juce::String label;
     bool onDark = false;
     bool hovered = false;   // the pointer is over the slider (tracked from its own events)

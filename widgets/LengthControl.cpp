@@ -1,6 +1,5 @@
 #include "widgets/LengthControl.h"
 
-#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/Theme.h"
 
 namespace
@@ -9,33 +8,24 @@ constexpr float buttonZone = 22.0f;
 constexpr int pixelsPerStep = 6;
 }
 
-LengthControl::LengthControl (ZumbrelProcessor& p, int laneIndex)
-    : processor (p), lane (juce::jlimit (0, zb::numSounds - 1, laneIndex))
+LengthControl::LengthControl (PatternEditing& p, int laneIndex)
+    : patterns (p), lane (juce::jlimit (0, zb::numSounds - 1, laneIndex))
 {
     setTooltip (tooltipText);
 }
 
 int LengthControl::currentLength() const noexcept
 {
-    const auto& pattern = processor.patterns().slots()[(size_t) juce::jlimit (0, zb::numSlots - 1, processor.patterns().editSlot())];
-    return juce::jlimit (1, zb::maxSteps, (int) pattern.lanes[(size_t) lane].length);
-}
-
-void LengthControl::setLength (int length)
-{
-    const int slot = juce::jlimit (0, zb::numSlots - 1, processor.patterns().editSlot());
-    auto pattern = processor.patterns().slots()[(size_t) slot];
-    pattern.lanes[(size_t) lane].length = juce::jlimit (1, zb::maxSteps, length);
-    processor.setSlot (slot, pattern, true);   // an unchanged pattern records nothing
+    return juce::jlimit (1, zb::maxSteps, (int) patterns.editedPattern().lanes[(size_t) lane].length);
 }
 
 void LengthControl::mouseDown (const juce::MouseEvent& e)
 {
     const int len = currentLength();
     if (e.position.x < buttonZone)
-        setLength (len - 1);
+        patterns.setLaneLength (lane, len - 1);   // an unchanged pattern records nothing
     else if (e.position.x > (float) getWidth() - buttonZone)
-        setLength (len + 1);
+        patterns.setLaneLength (lane, len + 1);
 
     dragStartLength = currentLength();
 }
@@ -45,18 +35,13 @@ void LengthControl::mouseDrag (const juce::MouseEvent& e)
     const int rise = juce::roundToInt (e.mouseDownPosition.y - e.position.y);
     const int length = juce::jlimit (1, zb::maxSteps, dragStartLength + rise / pixelsPerStep);
     if (length != currentLength())
-        setLength (length);
+        patterns.setLaneLength (lane, length);
 }
 
 void LengthControl::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    wheelAccumulator += wheel.deltaY * 8.0f;
-    if (std::abs (wheelAccumulator) < 1.0f)
-        return;
-
-    const int steps = (int) wheelAccumulator;
-    wheelAccumulator -= (float) steps;
-    setLength (currentLength() + steps);
+    if (const int steps = wheelSteps.take (wheel); steps != 0)
+        patterns.setLaneLength (lane, currentLength() + steps);
 }
 
 void LengthControl::paint (juce::Graphics& g)

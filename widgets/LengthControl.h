@@ -2,10 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ZumbrelProcessor;
+#include "widgets/PatternEditing.h"
+#include "widgets/WheelSteps.h"
 
 // How many steps one lane of the pattern being edited has (1..32): "-" and "+" at the ends, a
-// vertical drag (6 px a step, upwards longer) or the wheel. Every change is its own undo step.
+// vertical drag (6 px a step, upwards longer) or the wheel (a step a notch). Every change is its
+// own undo step.
 class LengthControl : public juce::Component,
                       public juce::SettableTooltipClient
 {
@@ -13,7 +15,7 @@ public:
     static constexpr const char* tooltipText =
         "Steps in this lane (1-32): different lengths make polyrhythms. Drag, scroll or click - / +";
 
-    LengthControl (ZumbrelProcessor& processor, int lane);
+    LengthControl (PatternEditing& patterns, int lane);
 
     int getLane() const noexcept { return lane; }
     int currentLength() const noexcept;   // the lane's length in the edit slot, 1..32
@@ -24,12 +26,10 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
 private:
-    void setLength (int length);
-
-    ZumbrelProcessor& processor;
+    PatternEditing& patterns;
     const int lane;
     int dragStartLength = 16;
-    float wheelAccumulator = 0.0f;
+    WheelSteps wheelSteps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LengthControl)
 };

@@ -1,14 +1,17 @@
 #include "widgets/MidiDragChip.h"
 
-#include "engine/plugin/ZumbrelProcessor.h"
+#include "engine/core/PatternModel.h"
 #include "storage/AtomicFile.h"
 #include "widgets/Theme.h"
+#include "widgets/Wording.h"
 
-MidiDragChip::MidiDragChip (ZumbrelProcessor& p, int v, const juce::String& newLabel)
-    : processor (p), voice (juce::jlimit (-1, zb::numSounds - 1, v)), label (newLabel)
+MidiDragChip::MidiDragChip (DragExport& s, int v, const juce::String& newLabel)
+    : source (s), voice (juce::jlimit (-1, zb::numSounds - 1, v)), label (newLabel)
 {
-    setTooltip (isKit() ? "Drag the whole kit into Live: MIDI (left) as one clip, or WAV (right) as audio, with the effects"
-                        : "Drag this sound into Live: MIDI (left) or WAV (right), its audio with its effects (the length is set at the top)");
+    const juce::String into = juce::String ("into ") + wording::daw;
+    setTooltip (isKit() ? "Drag the whole kit " + into + ": MIDI (left) as one clip, or WAV (right) as audio, with the effects"
+                        : "Drag this sound " + into
+                              + ": MIDI (left) or WAV (right), its audio with its effects (the length is set at the top)");
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 }
 
@@ -24,29 +27,29 @@ juce::File MidiDragChip::midiFolder()
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel MIDI");
 }
 
-juce::String MidiDragChip::midiFileName (const ZumbrelProcessor& processor, int voice)
+juce::String MidiDragChip::midiFileName (const DragExport& source, int voice)
 {
-    juce::String name (processor.inSongMode() ? "Zumbrel - Song - " : "Zumbrel - ");
+    juce::String name (source.inSongMode() ? "Zumbrel - Song - " : "Zumbrel - ");
     if (voice < 0 || voice >= zb::numSounds)
         name << "Full Kit";
     else
-        name << processor.getSoundName (voice, true) << " " << processor.getSoundName (voice, false).toLowerCase();
+        name << source.soundName (voice, true) << " " << source.soundName (voice, false).toLowerCase();
     return juce::File::createLegalFileName (name) + ".mid";
 }
 
-juce::File MidiDragChip::writeMidiFile (ZumbrelProcessor& processor, int voice)
+juce::File MidiDragChip::writeMidiFile (const DragExport& source, int voice)
 {
     const auto folder = midiFolder();
     if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
         return {};
 
-    const auto target = folder.getChildFile (midiFileName (processor, voice));
+    const auto target = folder.getChildFile (midiFileName (source, voice));
     // A file left by an earlier drag must not be handed over again if this write fails.
     if (target.existsAsFile() && ! target.deleteFile())
         return {};
 
     // The same MIDI as the export: the edited pattern over the export length, or the chain as a song.
-    const auto midi = processor.exportMidi (voice);
+    const auto midi = source.midi (voice);
     const bool written = zb::writeFileWhole (target, [&midi] (juce::OutputStream& out) { return midi.writeTo (out); });
     return written ? target : juce::File();
 }
@@ -54,10 +57,10 @@ juce::File MidiDragChip::writeMidiFile (ZumbrelProcessor& processor, int voice)
 juce::File MidiDragChip::prepareDragFile (bool audio)
 {
     if (! audio)
-        return writeMidiFile (processor, voice);
+        return writeMidiFile (source, voice);
 
     juce::MouseCursor::showWaitCursor();
-    const auto file = processor.writeAudioFile (voice);
+    const auto file = source.writeAudioFile (voice);
     juce::MouseCursor::hideWaitCursor();
     return file;
 }

@@ -2,16 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
+#include "widgets/DragExport.h"
 
-class ZumbrelProcessor;
+#include <functional>
 
 // A two-halved key from which a freshly written file is dragged into another application: the
 // left half gives a MIDI file of the sound (or of the whole kit, voice -1), the right half its audio.
 class MidiDragChip : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    MidiDragChip (ZumbrelProcessor& processor, int voice, const juce::String& label);
+    MidiDragChip (DragExport& source, int voice, const juce::String& label);
     ~MidiDragChip() override;
 
     int getVoice() const noexcept { return voice; }
@@ -24,10 +24,10 @@ public:
     bool isAudioHalf (float x) const noexcept;
 
     // The MIDI half's file: the edited pattern over the export length, or the chain as a song when
-    // CHAIN is on and the chain has entries (the processor's MIDI export). Written whole into
+    // CHAIN is on and the chain has entries (the machine's MIDI export). Written whole into
     // midiFolder(), replacing the file of an earlier drag; an invalid file when it cannot be written.
-    static juce::File writeMidiFile (ZumbrelProcessor& processor, int voice);
-    static juce::String midiFileName (const ZumbrelProcessor& processor, int voice);
+    static juce::File writeMidiFile (const DragExport& source, int voice);
+    static juce::String midiFileName (const DragExport& source, int voice);
     static juce::File midiFolder();   // "Zumbrel MIDI" in the temporary folder
 
     void paint (juce::Graphics&) override;
@@ -46,7 +46,7 @@ protected:
     virtual bool startExternalDrag (const juce::File& file, std::function<void()> finished);
 
 private:
-    ZumbrelProcessor& processor;
+    DragExport& source;
     const int voice;
     const juce::String label;
     bool dragging = false;

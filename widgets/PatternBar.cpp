@@ -1,7 +1,8 @@
 #include "widgets/PatternBar.h"
 
-#include "engine/plugin/ZumbrelProcessor.h"
+#include "widgets/PopupMenus.h"
 #include "widgets/Theme.h"
+#include "widgets/Wording.h"
 
 namespace
 {
@@ -55,9 +56,16 @@ void paintWellAndCap (juce::Graphics& g, float x, float w, juce::Colour c, bool 
 }
 } // namespace
 
-PatternBar::PatternBar (ZumbrelProcessor& p) : processor (p)
+juce::String PatternBar::tooltipText()
 {
-    setTooltip (tooltipText);
+    return juce::String ("Patterns 1-16. Click: play / edit it (while playing it comes in when the playing pattern "
+                         "comes round). Right-click: copy, paste, paste as a variation, clear. Automatable in ")
+           + wording::host + " as \"Pattern\".";
+}
+
+PatternBar::PatternBar (PatternEditing& p, const TransportView& t) : patterns (p), transport (t)
+{
+    setTooltip (tooltipText());
     refresh();
 }
 
@@ -101,21 +109,18 @@ void PatternBar::refresh()
 
 void PatternBar::refreshAt (juce::uint32 ms)
 {
-    const int newCurrent = juce::jlimit (0, zb::numSlots - 1, processor.patterns().editSlot());
-    const int newPosition = processor.chainPositionShown.load();
-    const int newLength = juce::jlimit (0, zb::maxChainLength, processor.patterns().chainLength());
+    const int newCurrent = patterns.editSlot();
+    const int newPosition = transport.chainPosition();
+    const int newLength = patterns.chainLength();
 
-    int newNext;
-    if (newPosition < 0 || newLength < 1)
-        newNext = juce::jlimit (0, zb::numSlots - 1, processor.queuedSlot.load());
-    else
-        newNext = juce::jlimit (0, zb::numSlots - 1, processor.patterns().chain()[(size_t) ((newPosition + 1) % newLength)]);
+    const int newNext = newPosition < 0 || newLength < 1 ? patterns.queuedSlot()
+                                                         : patterns.chainEntry ((newPosition + 1) % newLength);
 
     const bool newBlink = newNext != newCurrent && (ms / blinkPeriodMs) % 2 == 0;
 
     juce::uint32 newMask = 0;
     for (int k = 0; k < zb::numSlots; ++k)
-        if (processor.slotHasNotes (k))
+        if (patterns.slotHasNotes (k))
             newMask |= 1u << k;
 
     if (newCurrent == current && newNext == next && newBlink == blink && newMask == notesMask
@@ -147,17 +152,16 @@ void PatternBar::mouseDown (const juce::MouseEvent& e)
     if (writeMode)
     {
         // A full chain takes no more boxes; the key does not fall back to selecting.
-        if (processor.patterns().chainLength() < zb::maxChainLength)
+        if (const int used = patterns.chainLength(); used < zb::maxChainLength)
         {
-            auto chain = processor.patterns().chain();
-            const int boxes = juce::jmax (0, processor.patterns().chainLength());
-            chain[(size_t) boxes] = k;
-            processor.patterns().setChain (chain, boxes + 1);
+            auto chain = patterns.chain();
+            chain[(size_t) used] = k;
+            patterns.setChain (chain, used + 1);
         }
     }
     else
     {
-        processor.selectSlot (k);
+        patterns.selectSlot (k);
     }
 
     refresh();
@@ -173,8 +177,8 @@ void PatternBar::mouseUp (const juce::MouseEvent&)
 juce::PopupMenu PatternBar::createMenu (int slot) const
 {
     slot = juce::jlimit (0, zb::numSlots - 1, slot);
-    const bool hasNotes = processor.slotHasNotes (slot);
-    const bool full = processor.patterns().hasClipboard();
+    const bool hasNotes = patterns.slotHasNotes (slot);
+    const bool full = patterns.clipboardFull();
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("PATTERN " + juce::String (slot + 1));
@@ -190,14 +194,8 @@ void PatternBar::showMenu (int slot)
 {
     slot = juce::jlimit (0, zb::numSlots - 1, slot);
     const juce::Rectangle<float> cap (keyX (slot), capTop, keyWidth, capHeight);
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetComponent (this)
-                             .withTargetScreenArea (localAreaToGlobal (cap.getSmallestIntegerContainer()));
-
-    createMenu (slot).showMenuAsync (options, [bar = juce::Component::SafePointer<PatternBar> (this), slot] (int result) {
-        if (bar != nullptr)
-            bar->handleMenuResult (slot, result);
-    });
+    menus::show (*this, createMenu (slot), cap.getSmallestIntegerContainer(),
+                 [this, slot] (int result) { handleMenuResult (slot, result); });
 }
 
 void PatternBar::handleMenuResult (int slot, int result)
@@ -206,18 +204,16 @@ void PatternBar::handleMenuResult (int slot, int result)
     switch (result)
     {
         case copyItem:
-            processor.patterns().copyToClipboard (processor.patterns().slots()[(size_t) slot]);
-            processor.sendChangeMessage();
+            patterns.copySlot (slot);
             break;
         case pasteItem:
-            if (processor.patterns().hasClipboard())
-                processor.setSlot (slot, processor.patterns().clipboard(), true);
+            patterns.pasteToSlot (slot, false);
             break;
         case pasteVariationItem:
-            processor.pasteToSlot (slot, true);
+            patterns.pasteToSlot (slot, true);
             break;
         case clearItem:
-            processor.setSlot (slot, zb::Pattern {}, true);
+            patterns.setSlot (slot, zb::Pattern {}, true);
             break;
         default:
             break;

@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "widgets/CrispImageCache.h"
-
-class ZumbrelProcessor;
+#include "widgets/PatternEditing.h"
+#include "widgets/TransportView.h"
 
 // Sixteen colour-coded keys, one per pattern slot, lined up over the step grid's columns, with a
 // small display on the left. A click selects the slot to play and edit (or, in WRITE mode, adds it
@@ -14,16 +14,14 @@ class PatternBar : public juce::Component,
                    public juce::SettableTooltipClient
 {
 public:
-    static constexpr const char* tooltipText =
-        "Patterns 1-16. Click: play / edit it (while playing it comes in when the playing pattern comes round). "
-        "Right-click: copy, paste, paste as a variation, clear. Automatable in Live as \"Pattern\".";
+    static juce::String tooltipText();
 
     // Menu item ids.
     enum MenuItem : int { copyItem = 1, pasteItem = 2, pasteVariationItem = 3, clearItem = 4 };
 
     static constexpr float keyWidth = 55.5f;
 
-    explicit PatternBar (ZumbrelProcessor& processor);
+    PatternBar (PatternEditing& patterns, const TransportView& transport);
 
     // Where the step grid's columns lie, in this bar's coordinates (the keys line up with them).
     void setGridSpan (float gridX, float gridWidth);
@@ -31,8 +29,8 @@ public:
     void setWriteMode (bool on);
     bool isWriteMode() const noexcept { return writeMode; }
 
-    // Follows the processor; repaints only when what the bar shows changed. refreshAt takes the
-    // millisecond counter the NEXT blink is timed by.
+    // Follows the patterns and the transport; repaints only when what the bar shows changed.
+    // refreshAt takes the millisecond counter the NEXT blink is timed by.
     void refresh();
     void refreshAt (juce::uint32 milliseconds);
 
@@ -45,7 +43,8 @@ public:
     // The right-click menu for a slot, and what choosing one of its items does.
     juce::PopupMenu createMenu (int slot) const;
     void handleMenuResult (int slot, int result);
-    // Shows the menu under the key's cap; the result arrives later and is dropped if the bar is gone.
+    // Shows the menu under the key's cap in the bar's look; the result arrives later and is dropped
+    // if the bar is gone.
     virtual void showMenu (int slot);
 
     void paint (juce::Graphics&) override;
@@ -56,7 +55,8 @@ private:
     void paintDisplay (juce::Graphics&);
     void paintKey (juce::Graphics&, int key);
 
-    ZumbrelProcessor& processor;
+    PatternEditing& patterns;
+    const TransportView& transport;
     float gridX = 166.0f;
     float gridWidth = 988.0f;
     int pressedKey = -1;

@@ -1,7 +1,7 @@
 #include "widgets/StepGrid.h"
 
-#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/Theme.h"
+#include "widgets/Wording.h"
 
 namespace
 {
@@ -90,6 +90,24 @@ void drawStepDetails (juce::Graphics& g, const zb::Step& step, float x0, float y
 // Picture names for the key cache: a lit key is named by its velocity (1..127).
 constexpr std::uint64_t offLookLight = 1000, offLookDark = 1001, pastEndLook = 1002;
 
+// A step past the lane's end: where a key would sit, the key's outline engraved in the plate with
+// a small stud in the middle, so the lane's room to grow shows without looking like a key.
+void drawEmptyPlace (juce::Graphics& g, float x0, float y)
+{
+    const juce::Rectangle<float> place (x0 + 0.5f, y + 0.5f, (float) StepGrid::keyWidth - 1.0f,
+                                        (float) StepGrid::keyHeight - 1.0f);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1c));
+    g.drawRoundedRectangle (place.translated (0.0f, 1.0f), 3.5f, 1.0f);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xa6));
+    g.drawRoundedRectangle (place, 3.5f, 1.0f);
+
+    const auto centre = place.getCentre();
+    g.setColour (juce::Colour (0xff5e5e64));
+    g.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x30));
+    g.fillEllipse (juce::Rectangle<float> (1.6f, 1.6f).withCentre (centre.translated (-0.7f, -0.7f)));
+}
+
 // One key: its shadow, its cap lit by the velocity (a warm white that gets brighter the harder the
 // step hits) or dark when off, the highlight line, the outline and the accent bar.
 void drawKey (juce::Graphics& g, float x0, float y, int v, int stepIndex)
@@ -131,9 +149,16 @@ void drawKey (juce::Graphics& g, float x0, float y, int v, int stepIndex)
 }
 } // namespace
 
-StepGrid::StepGrid (ZumbrelProcessor& p) : processor (p)
+juce::String StepGrid::tooltipText()
 {
-    setTooltip (tooltipText);
+    return "Click: on/off (drag to paint)  -  Right-click: accent / ghost  -  Shift-drag: velocity  -  "
+           + wording::altKey() + "-click: the lane ends here  -  " + wording::commandKey()
+           + "-click: the step's settings (chance, condition, nudge, its own tune and decay)";
+}
+
+StepGrid::StepGrid (PatternEditing& p) : patterns (p)
+{
+    setTooltip (tooltipText());
     setSize (designWidth, designHeight);
 }
 
@@ -167,14 +192,9 @@ int StepGrid::playStep (std::int64_t head, int length) noexcept
     return (int) (((head % len) + len) % len);
 }
 
-int StepGrid::editSlot() const noexcept
-{
-    return juce::jlimit (0, zb::numSlots - 1, processor.patterns().editSlot());
-}
-
 void StepGrid::paint (juce::Graphics& g)
 {
-    const auto& pattern = processor.patterns().slots()[(size_t) editSlot()];
+    const auto& pattern = patterns.editedPattern();
     const auto origin = CrispImageCache::originOnGrid (*this);
 
     for (int r = 0; r < zb::numSounds; ++r)
@@ -198,11 +218,8 @@ void StepGrid::paint (juce::Graphics& g)
 
             if (s >= len)
             {
-                keyPictures.draw (g, { x0 + 10.5f, y + 8.5f, 5.0f, 5.0f }, pastEndLook, [x0, y] (juce::Graphics& pg)
-                {
-                    pg.setColour (juce::Colour (0x80222226));
-                    pg.fillEllipse (x0 + 11.5f, y + 9.5f, 3.0f, 3.0f);
-                }, origin);
+                keyPictures.draw (g, { x0 - 1.0f, y - 1.0f, 28.0f, 26.0f }, pastEndLook,
+                                  [x0, y] (juce::Graphics& pg) { drawEmptyPlace (pg, x0, y); }, origin);
                 continue;
             }
 
@@ -257,20 +274,19 @@ void StepGrid::mouseDown (const juce::MouseEvent& e)
     if (onClick)
         onClick();
 
-    const int slot = editSlot();
-    auto pattern = processor.patterns().slots()[(size_t) slot];
-    auto& lane = pattern.lanes[(size_t) r];
-
     if (e.mods.isAltDown())
     {
-        lane.length = s + 1;
-        processor.setSlot (slot, pattern, true);
+        patterns.setLaneLength (r, s + 1);
         return;
     }
 
+    const int slot = patterns.editSlot();
+    auto pattern = patterns.editedPattern();
+    auto& lane = pattern.lanes[(size_t) r];
+
     // The whole gesture, however long the drag, is one undo step.
     const int v = lane.velocity[(size_t) s];
-    processor.pushUndoSnapshot();
+    patterns.pushUndoSnapshot();
 
     // A click past the lane's end lengthens the lane up to the clicked step.
     if (s >= lane.length)
@@ -279,13 +295,13 @@ void StepGrid::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isPopupMenu())
     {
         lane.velocity[(size_t) s] = nextAccentCode (v);
-        processor.setSlot (slot, pattern, false);
+        patterns.setSlot (slot, pattern, false);
         return;
     }
 
     if (e.mods.isShiftDown() && v != 0)
     {
-        processor.setSlot (slot, pattern, false);
+        patterns.setSlot (slot, pattern, false);
         velocityDrag = true;
         dragLane = r;
         dragStep = s;
@@ -297,7 +313,7 @@ void StepGrid::mouseDown (const juce::MouseEvent& e)
     dragLane = r;
     dragStep = s;
     lane.velocity[(size_t) s] = paintValue;
-    processor.setSlot (slot, pattern, false);
+    patterns.setSlot (slot, pattern, false);
 }
 
 void StepGrid::mouseDrag (const juce::MouseEvent& e)
@@ -305,8 +321,8 @@ void StepGrid::mouseDrag (const juce::MouseEvent& e)
     if (dragLane < 0)
         return;
 
-    const int slot = editSlot();
-    auto pattern = processor.patterns().slots()[(size_t) slot];
+    const int slot = patterns.editSlot();
+    auto pattern = patterns.editedPattern();
     auto& lane = pattern.lanes[(size_t) dragLane];
 
     if (velocityDrag)
@@ -314,7 +330,7 @@ void StepGrid::mouseDrag (const juce::MouseEvent& e)
         // One velocity step per pixel, upwards louder; a drag never turns the step off.
         const int rise = juce::roundToInt (e.mouseDownPosition.y - e.position.y);
         lane.velocity[(size_t) dragStep] = (std::uint8_t) juce::jlimit (1, 127, dragStartVelocity + rise);
-        processor.setSlot (slot, pattern, false);
+        patterns.setSlot (slot, pattern, false);
         return;
     }
 
@@ -326,7 +342,7 @@ void StepGrid::mouseDrag (const juce::MouseEvent& e)
     // Every step between the last and this one, so a fast drag leaves no holes.
     for (int i = std::min (s, dragStep); i <= std::max (s, dragStep); ++i)
         lane.velocity[(size_t) i] = paintValue;
-    processor.setSlot (slot, pattern, false);
+    patterns.setSlot (slot, pattern, false);
     dragStep = s;
 }
 

@@ -3,23 +3,20 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "widgets/CrispImageCache.h"
+#include "widgets/PatternEditing.h"
 
 #include <cstdint>
 #include <functional>
 
-class ZumbrelProcessor;
-
 // Eleven rows of 32 keys, one row per sound, one key per step of the pattern being edited. The grid
-// keeps no pattern of its own: it paints what the processor holds and changes it through the
-// processor's operations, pushing one undo snapshot at the start of each gesture.
+// keeps no pattern of its own: it paints the edited pattern and changes it through PatternEditing,
+// pushing one undo snapshot at the start of each gesture.
 class StepGrid : public juce::Component,
                  public juce::SettableTooltipClient
 {
 public:
-    static constexpr const char* tooltipText =
-        "Click: on/off (drag to paint)  -  Right-click: accent / ghost  -  Shift-drag: velocity  -  "
-        "Option-click: the lane ends here  -  Cmd-click: the step's settings (chance, condition, nudge, "
-        "its own tune and decay)";
+    // The keys named as this platform names them (Alt and Ctrl, or Option and Cmd on a Mac).
+    static juce::String tooltipText();
 
     static constexpr int laneHeight = 28;
     static constexpr int stepWidth = 30;
@@ -29,9 +26,9 @@ public:
     static constexpr int designWidth = 988;
     static constexpr int designHeight = 308;
 
-    explicit StepGrid (ZumbrelProcessor& processor);
+    explicit StepGrid (PatternEditing& patterns);
 
-    // Cmd-click on a key: lane, step and the key's rectangle (to place the step's settings card).
+    // Ctrl-click (Cmd-click on a Mac) on a key: lane, step and the key's rectangle (to place the step's settings card).
     std::function<void (int lane, int step, juce::Rectangle<int> key)> onStepSettings;
     // The start of every other click (the panel closes an open step card).
     std::function<void()> onClick;
@@ -59,9 +56,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 private:
-    int editSlot() const noexcept;
-
-    ZumbrelProcessor& processor;
+    PatternEditing& patterns;
 
     int dragLane = -1;
     int dragStep = -1;

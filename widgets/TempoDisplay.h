@@ -3,17 +3,21 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ZumbrelProcessor;
+#include "widgets/TransportView.h"
+#include "widgets/WheelSteps.h"
 
-// The tempo read-out. With a host tempo it only shows it; without one it is the machine's own tempo,
-// set by dragging up or down.
+#include <memory>
+#include <optional>
+
+// The tempo read-out. With a host tempo it only shows it; without one it is the machine's own
+// tempo: dragged up or down, scrolled, or typed after a double-click.
 class TempoDisplay : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    explicit TempoDisplay (ZumbrelProcessor& processor);
+    explicit TempoDisplay (const TransportView& transport);
     ~TempoDisplay() override;
 
-    // Follows the host tempo or the "tempo" parameter; repaints only when something changed.
+    // Follows the host tempo or the machine's own; repaints only when something changed.
     void refresh();
 
     bool showsHostTempo() const noexcept { return hostTempo; }
@@ -25,22 +29,41 @@ public:
     // pixel, a fiftieth with `fine`, one decimal, within the tempo range.
     static float draggedTempo (float start, int dy, bool fine);
 
+    // The tempo `notches` wheel notches (upwards positive) from `start` set: 1 BPM a notch, 0.1 with
+    // `fine`, one decimal, within the tempo range.
+    static float scrolledTempo (float start, int notches, bool fine);
+
+    // The tempo typed text asks for, within the tempo range and to one decimal; nothing for text
+    // that is not a number.
+    static std::optional<float> typedTempo (const juce::String& text);
+
+    // The field a double-click opens to type a tempo in; null while none is open.
+    juce::TextEditor* getTypingField() noexcept { return typingField.get(); }
+
     void paint (juce::Graphics&) override;
+    void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
     static constexpr float minTempo = 60.0f, maxTempo = 200.0f;
 
 private:
-    juce::RangedAudioParameter* tempoParameter() const;
+    float ownTempo() const;
+    void setOwnTempo (float bpm);   // notifies the host; the caller frames the gesture
     void endGesture();
+    void startTyping();
+    void finishTyping (bool commit);
 
-    ZumbrelProcessor& processor;
+    const TransportView& transport;
     bool hostTempo = false;
     float shownValue = -1.0f;   // nothing shown yet, so the first refresh always takes
     float dragStartValue = 0.0f;
     bool gestureRunning = false;
+    WheelSteps wheelSteps;
+    std::unique_ptr<juce::TextEditor> typingField, retiredField;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TempoDisplay)
 };

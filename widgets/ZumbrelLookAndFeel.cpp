@@ -1,5 +1,6 @@
 #include "widgets/ZumbrelLookAndFeel.h"
 
+#include "widgets/PopupMenus.h"
 #include "widgets/Theme.h"
 
 #include <algorithm>
@@ -313,6 +314,11 @@ void ZumbrelLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, 
 juce::Font ZumbrelLookAndFeel::getPopupMenuFont()
 {
     return theme::font (13.0f);
+}
+
+void ZumbrelLookAndFeel::preparePopupMenuWindow (juce::Component& newWindow)
+{
+    menus::repaintUnderWhenClosed (newWindow);
 }
 
 void ZumbrelLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool)

@@ -38,6 +38,8 @@ public:
 
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     juce::Font getPopupMenuFont() override;
+    // Every menu in this look repaints the windows under it once it closes.
+    void preparePopupMenuWindow (juce::Component& newWindow) override;
 
     void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
 

@@ -26,19 +26,12 @@ state_of() {
   sed -n 's/.*name="filterState" val="\([^"]*\)".*/\1/p' "$settings"
 }
 
+# shellcheck source=app-window.sh
+. "$(dirname "$0")/app-window.sh"
+
 run_once() {
   local shot="$1" click="$2"
-  HOME="$home" "$app" > "$home/app.log" 2>&1 &
-  local pid=$!
-
-  local window=""
-  for _ in $(seq 1 100); do
-    window="$(xdotool search --onlyvisible --name '^Zumbrel$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { cat "$home/app.log"; fail "the application ended before its window opened"; }
-    sleep 0.2
-  done
-  [ -n "$window" ] || { kill -9 "$pid"; fail "no window named Zumbrel within 20 s"; }
+  start_app_window
 
   eval "$(xdotool getwindowgeometry --shell "$window")"
   [ "$WIDTH" -ge 400 ] && [ "$HEIGHT" -ge 300 ] || fail "window is only ${WIDTH}x${HEIGHT}"
@@ -51,16 +44,7 @@ run_once() {
   kill -0 "$pid" 2>/dev/null || { cat "$home/app.log"; fail "the application ended after a click"; }
   import -window root "$shot"
 
-  kill -INT "$pid"
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -9 "$pid"
-    fail "the application did not quit within 10 s of SIGINT"
-  fi
-  wait "$pid" || fail "the application quit with status $?"
+  quit_app_window
   [ -f "$settings" ] || fail "no settings file at $settings"
 }
 

@@ -1,10 +1,12 @@
-// The editor window: its opening size from the kept scale, resizing at the fixed aspect ratio, and
-// the whole machine as a picture at display scales 1 and 0.8 with every child where it belongs.
+// The editor window: its opening size from the kept scale, resizing at the fixed aspect ratio and
+// within the display, and the whole machine as a picture at several scales with every control on
+// its own ground: none overlaps another, none straddles a plate's edge, none leaves the window.
 
 #include "PictureTesting.h"
 #include "ProcessorOfKind.h"
 #include "SyntheticMouse.h"
 
+#include "editor/PanelLayout.h"
 #include "editor/ZumbrelEditor.h"
 #include "engine/plugin/ZumbrelProcessor.h"
 
@@ -12,79 +14,6 @@
 
 namespace
 {
-struct Placed
-{
-    const char* id;
-    juce::Rectangle<int> bounds;
-};
-
-// The front panel's children in design coordinates; the header differs between the plug-in and the
-// standalone application.
-std::vector<Placed> expectedLayout (bool standalone)
-{
-    const int a = standalone ? 332 : 374;
-    std::vector<Placed> table {
-        { "flip", { 456, 19, 56, 34 } },          { "browse", { a + 364, 19, 70, 34 } },
-        { "lessons", { a + 440, 19, 76, 34 } },   { "undo", { 1010, 19, 34, 34 } },
-        { "redo", { 1048, 19, 34, 34 } },         { "exportLength", { 1098, 19, 88, 34 } },
-        { "export", { 1286, 19, 98, 34 } },       { "copy", { 1196, 630, 80, 26 } },
-        { "paste", { 1286, 630, 84, 26 } },       { "chain", { 30, 675, 72, 24 } },
-        { "write", { 110, 675, 72, 24 } },        { "fill", { 1196, 675, 80, 24 } },
-        { "break", { 1286, 675, 84, 24 } },       { "lfoShape", { 240, 864, 66, 26 } },
-        { "synth", { 250, 718, 60, 20 } },        { "sample", { 312, 718, 62, 20 } },
-        { "oneBar", { 626, 748, 52, 28 } },       { "twoBars", { 680, 748, 52, 28 } },
-        { "poly", { 750, 748, 102, 28 } },        { "mutate", { 626, 888, 108, 28 } },
-        { "clear", { 750, 888, 108, 28 } },       { "outputs", { 1326, 900, 28, 20 } },
-        { "fx.DRIVE", { 894, 744, 80, 18 } },     { "fx.CRUSH", { 1007, 744, 80, 18 } },
-        { "fx.ECHO", { 894, 838, 80, 18 } },      { "fx.SPACE", { 1090, 838, 80, 18 } },
-        { "fx.PUMP", { 1172, 744, 80, 18 } },
-    };
-    const std::vector<Placed> widgets {
-        { "tempo", { 898, 19, 104, 34 } },         { "kitChip", { 1194, 19, 84, 34 } },
-        { "grid", { 196, 296, 988, 308 } },        { "patternBar", { 30, 618, 1154, 52 } },
-        { "chainBar", { 196, 676, 988, 22 } },     { "generate", { 770, 788, 90, 84 } },
-        { "meter", { 1308, 848, 64, 48 } },        { "knob.master_output", { 1308, 746, 64, 92 } },
-        { "knob.cutoff", { 31, 746, 64, 82 } },    { "knob.reso", { 101, 746, 64, 82 } },
-        { "knob.drive", { 171, 746, 64, 82 } },    { "knob.pan", { 241, 746, 64, 82 } },
-        { "knob.plfo", { 31, 840, 64, 82 } },      { "knob.flfo", { 101, 840, 64, 82 } },
-        { "knob.lforate", { 171, 840, 64, 82 } },  { "knob.echo", { 311, 746, 64, 82 } },
-        { "knob.space", { 311, 840, 64, 82 } },    { "knob.swing", { 418, 746, 72, 82 } },
-        { "knob.dynamics", { 510, 746, 72, 82 } }, { "knob.human_vel", { 418, 840, 72, 82 } },
-        { "knob.human_time", { 510, 840, 72, 82 } }, { "knob.gen_density", { 620, 786, 74, 86 } },
-        { "knob.gen_variation", { 692, 786, 74, 86 } },
-        { "knob.fx_drive_amount", { 890, 762, 52, 68 } },  { "knob.fx_drive_tone", { 942, 762, 52, 68 } },
-        { "knob.fx_crush_bits", { 1003, 762, 52, 68 } },   { "knob.fx_crush_rate", { 1055, 762, 52, 68 } },
-        { "knob.fx_crush_mix", { 1107, 762, 52, 68 } },    { "knob.fx_echo_time", { 905, 856, 52, 68 } },
-        { "knob.fx_echo_feedback", { 957, 856, 52, 68 } }, { "knob.fx_echo_amount", { 1009, 856, 52, 68 } },
-        { "knob.fx_space_size", { 1101, 856, 52, 68 } },   { "knob.fx_space_tone", { 1153, 856, 52, 68 } },
-        { "knob.fx_space_amount", { 1205, 856, 52, 68 } }, { "knob.fx_pump_amount", { 1168, 762, 52, 68 } },
-        { "knob.fx_pump_time", { 1220, 762, 52, 68 } },
-    };
-    table.insert (table.end(), widgets.begin(), widgets.end());
-
-    static std::vector<std::string> rowIds; // the table keeps pointers to these names
-    rowIds.clear();
-    rowIds.reserve (6 * 11);
-    for (int i = 0; i < 11; ++i)
-    {
-        const int r = 298 + 28 * i;
-        const std::pair<const char*, juce::Rectangle<int>> row[] {
-            { "mute.", { 80, r, 24, 24 } },        { "solo.", { 106, r, 24, 24 } },  { "roll.", { 132, r, 24, 24 } },
-            { "lock.", { 158, r, 24, 24 } },       { "length.", { 1196, r + 1, 80, 22 } },
-            { "chip.", { 1286, r + 1, 84, 22 } },
-        };
-        for (const auto& [prefix, bounds] : row)
-        {
-            rowIds.push_back (prefix + std::to_string (i));
-            table.push_back ({ rowIds.back().c_str(), bounds });
-        }
-    }
-
-    if (standalone)
-        table.push_back ({ "play", { 856, 19, 34, 34 } });
-    return table;
-}
-
 struct EditorFixture
 {
     explicit EditorFixture (juce::var scale = {}, bool standalone = false)
@@ -149,35 +78,114 @@ TEST (Editor, ProcessorMakesTheMachinesOwnEditor)
     EXPECT_NE (dynamic_cast<ZumbrelEditor*> (editor.get()), nullptr);
 }
 
-// Every child sits at its design bounds, and at a display scale the whole machine is drawn scaled.
-TEST (Editor, WholeMachineAtScalesOneAndPointEight)
+TEST (Editor, NeverLargerThanTheDisplayHolds)
+{
+    struct Case { juce::Rectangle<int> display; juce::Point<int> frame; double scale; };
+    const Case cases[] = {
+        { { 0, 0, 1920, 1200 }, { 0, 26 }, (1200.0 - 26.0) / 974.0 },   // a laptop: the height decides
+        { { 0, 0, 1920, 1200 }, { 0, 0 }, 1200.0 / 974.0 },
+        { { 1920, 0, 2560, 1440 }, { 0, 26 }, (1440.0 - 26.0) / 974.0 },
+        { { 0, 0, 3840, 2160 }, { 0, 26 }, 1.5 },                        // room enough: the design's limit
+        { { 0, 0, 1280, 800 }, { 8, 34 }, (800.0 - 34.0) / 974.0 },
+        { { 0, 0, 1000, 2000 }, { 0, 0 }, 1000.0 / 1400.0 },            // a display on its side: the width
+        { { 0, 0, 640, 480 }, { 0, 0 }, 0.55 },                          // too small: the smallest editor
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (ZumbrelEditor::largestScaleFor (c.display, c.frame), c.scale, 1.0e-9) << c.display.toString();
+
+    // Off any display (headless, or before the host shows it) only the design's limits hold.
+    EditorFixture f (2.0);
+    EXPECT_FALSE (f.editor->largestScaleOnDisplay().has_value());
+    EXPECT_EQ (f.editor->getWidth(), 2100);
+}
+
+namespace
+{
+// The visible children of the front panel with their bounds in the panel's design space.
+std::vector<std::pair<juce::String, juce::Rectangle<float>>> visibleControls (MainPanel& panel)
+{
+    std::vector<std::pair<juce::String, juce::Rectangle<float>>> controls;
+    for (auto* child : panel.getChildren())
+        if (child->isVisible() && child->getComponentID().isNotEmpty())
+            controls.push_back ({ child->getComponentID(), child->getBounds().toFloat() });
+    return controls;
+}
+} // namespace
+
+// What the user sees of the front's layout, at each scale the editor can take and in both the
+// plug-in and the standalone application: every control within the window, none overlapping
+// another, and none straddling the edge of a plate (a control sits on a plate or beside it).
+TEST (Editor, EveryControlHasItsOwnPlaceAtEveryScale)
 {
     for (const bool standalone : { false, true })
-        for (const double scale : { 1.0, 0.8 })
+        for (const double scale : { 0.55, 0.8, 1.0, 1.5 })
         {
             EditorFixture f (scale, standalone);
             auto& panel = f.editor->getPanel();
-            const auto name = juce::String ("editor-") + (standalone ? "standalone" : "plugin") + "@" + juce::String (scale, 1);
+            const auto name = juce::String ("editor-") + (standalone ? "standalone" : "plugin") + "@" + juce::String (scale, 2);
+            SCOPED_TRACE (name);
             const auto image = pictures::render (*f.editor, 1.0f);
             pictures::save (image, name);
-
             EXPECT_EQ (image.getWidth(), juce::roundToInt (1400 * scale));
-            EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 1400, 974));
 
-            for (const auto& [id, bounds] : expectedLayout (standalone))
-            {
-                auto* child = panel.findChildWithID (id);
-                ASSERT_NE (child, nullptr) << id;
-                EXPECT_EQ (child->getBounds(), bounds) << name << " " << id;
-                EXPECT_TRUE (child->isVisible()) << id;
-                const auto onScreen = f.editor->getLocalArea (child, child->getLocalBounds().toFloat());
-                EXPECT_NEAR (onScreen.getX(), bounds.getX() * scale, 0.01) << id;
-                EXPECT_NEAR (onScreen.getWidth(), bounds.getWidth() * scale, 0.01) << id;
-            }
+            const auto controls = visibleControls (panel);
+            ASSERT_GT (controls.size(), 100u);
             EXPECT_EQ (panel.findChildWithID ("play")->isVisible(), standalone);
+
+            const auto window = f.editor->getLocalBounds().toFloat();
+            for (size_t i = 0; i < controls.size(); ++i)
+            {
+                const auto& [id, bounds] = controls[i];
+                const auto onScreen = f.editor->getLocalArea (&panel, bounds);
+                EXPECT_TRUE (window.contains (onScreen)) << id << " " << onScreen.toString();
+                EXPECT_NEAR (onScreen.getWidth(), bounds.getWidth() * scale, 0.01) << id;
+
+                for (size_t j = i + 1; j < controls.size(); ++j)
+                    EXPECT_FALSE (onScreen.intersects (f.editor->getLocalArea (&panel, controls[j].second)))
+                        << id << " overlaps " << controls[j].first;
+
+                for (const auto& plate : layout::plates())
+                {
+                    const auto plateOnScreen = f.editor->getLocalArea (&panel, plate);
+                    const bool inside = plateOnScreen.reduced (2.0f * (float) scale).contains (onScreen);
+                    EXPECT_TRUE (inside || ! plateOnScreen.intersects (onScreen))
+                        << id << " straddles the plate " << plate.toString();
+                }
+            }
 
             // The brushed plate fills the window edge to edge; the header plate is dark.
             EXPECT_GT (pictures::pixel (image, 700.0f * (float) scale, 5.0f).getBrightness(), 0.8f);
             EXPECT_LT (pictures::averageColour (image, juce::Rectangle<float> (300, 30, 100, 20) * (float) scale).getBrightness(), 0.25f);
         }
+}
+
+// The bottom sections' controls each sit on the plate of their section, and the lane rows on the
+// lanes plate: a control moved off its plate shows up here even when it overlaps nothing.
+TEST (Editor, SectionsKeepTheirControlsOnTheirPlates)
+{
+    EditorFixture f (1.0);
+    auto& panel = f.editor->getPanel();
+    const auto plateOf = [&] (const juce::String& id) {
+        const auto bounds = panel.findChildWithID (id)->getBounds().toFloat();
+        for (const auto& plate : layout::plates())
+            if (plate.contains (bounds))
+                return plate;
+        return juce::Rectangle<float>();
+    };
+    for (const auto* id : { "grid", "mute.0", "lock.10", "length.5", "chip.10" })
+        EXPECT_EQ (plateOf (id), layout::lanesPlate()) << id;
+    for (const auto* id : { "knob.cutoff", "knob.space", "lfoShape", "synth", "sample" })
+        EXPECT_EQ (plateOf (id), layout::soundPlate()) << id;
+    for (const auto* id : { "knob.swing", "knob.human_time" })
+        EXPECT_EQ (plateOf (id), layout::groovePlate()) << id;
+    for (const auto* id : { "oneBar", "twoBars", "poly", "generate", "mutate", "clear", "knob.gen_density" })
+        EXPECT_EQ (plateOf (id), layout::generatePlate()) << id;
+    for (const auto* id : { "fx.DRIVE", "fx.PUMP", "knob.fx_crush_mix", "knob.fx_space_amount" })
+        EXPECT_EQ (plateOf (id), layout::effectsPlate()) << id;
+    for (const auto* id : { "knob.master_output", "meter", "outputs" })
+        EXPECT_EQ (plateOf (id), layout::outputPlate()) << id;
+    // The effect knobs sit in their own effect's box.
+    for (const auto& [id, effect] : { std::pair { "knob.fx_drive_tone", 0 }, { "knob.fx_crush_rate", 1 }, { "knob.fx_echo_feedback", 2 },
+                                      { "knob.fx_space_size", 3 }, { "knob.fx_pump_time", 4 } })
+        EXPECT_TRUE (layout::effectBox (effect).contains (panel.findChildWithID (id)->getBounds())) << id;
 }

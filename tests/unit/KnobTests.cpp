@@ -170,3 +170,32 @@ TEST_F (KnobTest, PicturesOfUnipolarAndBipolarOnLightAndDark)
         knob->setLookAndFeel (nullptr);
     }
 }
+
+TEST_F (KnobTest, ShiftTurnsItTenTimesMoreFinelyAndMayComeAndGoWithinOneDrag)
+{
+    auto knob = makeKnob ("gen_density", "DENSITY");   // 0..100 %
+    auto& slider = knob->getSlider();
+    slider.setValue (50.0, juce::sendNotificationSync);
+
+    const juce::ModifierKeys plain (juce::ModifierKeys::leftButtonModifier);
+    const juce::ModifierKeys fine (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    const juce::Point<float> down (30, 100);
+    slider.mouseDown (widgettest::mouseEvent (slider, down, plain, down, false));
+
+    struct Move { float x, y; juce::ModifierKeys mods; float expected; const char* what; };
+    const Move moves[] = {
+        { 30, 82, plain, 60.0f, "18 px up: a tenth of the range" },
+        { 30, 64, fine, 61.0f, "18 px more with Shift: a hundredth, and no jump" },
+        { 48, 64, fine, 62.0f, "sideways to the right counts as up" },
+        { 48, 46, plain, 72.0f, "Shift let go: plain again from where it was" },
+        { 48, 226, fine, 62.0f, "180 px down with Shift: a tenth" },
+        { 48, 2000, plain, 0.0f, "never below the range" },
+    };
+    for (const auto& m : moves)
+    {
+        slider.mouseDrag (widgettest::mouseEvent (slider, { m.x, m.y }, m.mods, down, true));
+        EXPECT_NEAR (raw ("gen_density"), m.expected, 0.051f) << m.what;
+    }
+    slider.mouseUp (widgettest::mouseEvent (slider, { 48, 2000 }, {}, down, true));
+    EXPECT_FALSE (knob->showsValue());
+}

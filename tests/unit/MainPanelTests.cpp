@@ -6,9 +6,14 @@
 #include "SampleFiles.h"
 #include "SyntheticMouse.h"
 
+#include "WidgetTesting.h"
+
+#include "editor/AudioDeviceCheck.h"
 #include "editor/MainPanel.h"
 #include "editor/PanelActions.h"
+#include "editor/ProcessorBridge.h"
 #include "engine/plugin/ZumbrelProcessor.h"
+#include "widgets/Wording.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +229,7 @@ TEST (MainPanel, ChainShowsTheSongExportAndLocksTheLengthBox)
     EXPECT_EQ (panel.getStatusText(), "THE CHAIN IS EMPTY: LIGHT WRITE AND PRESS PATTERN KEYS");
 
     f.processor.patterns().setChain ({ 2 }, 1);
+    f.processor.chainChanged();
     mouse::click (f.child<juce::Button> ("chain"));
     EXPECT_TRUE (f.processor.chainOn.load());
     f.ticks (1);
@@ -417,4 +423,243 @@ TEST (MainPanel, EditedSlotFollowsThePlayingOrQueuedSlot)
     f.processor.playingSlotShown = 7;
     f.ticks (1);
     EXPECT_EQ (f.processor.patterns().editSlot(), 7);
+}
+
+//==============================================================================
+TEST (MainPanel, SpacePlaysInTheStandaloneAndTheCommandKeyUndoesAndRedoes)
+{
+    const juce::KeyPress space (juce::KeyPress::spaceKey);
+    {
+        PanelFixture f (true);
+        auto& panel = f.make();
+        EXPECT_TRUE (panel.getWantsKeyboardFocus());
+        EXPECT_TRUE (panel.keyPressed (space));
+        EXPECT_TRUE (f.processor.standalonePlay.load());
+        EXPECT_TRUE (panel.keyPressed (space));
+        EXPECT_FALSE (f.processor.standalonePlay.load());
+    }
+
+    PanelFixture f;
+    auto& panel = f.make();
+    EXPECT_FALSE (panel.keyPressed (space)) << "in a host, Space belongs to the host's transport";
+    EXPECT_FALSE (f.processor.standalonePlay.load());
+
+    const auto command = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier;
+    auto& grid = f.child<StepGrid> ("grid");
+    const auto before = f.processor.patterns().slots()[0];
+    const auto key = StepGrid::keyBounds (2, 3).toFloat().getCentre();
+    widgettest::click (grid, key.x, key.y);
+    const auto edited = f.processor.patterns().slots()[0];
+    ASSERT_NE (edited, before);
+
+    struct Case { juce::KeyPress key; const char* what; bool editedAfter; };
+    const Case cases[] = {
+        { juce::KeyPress ('z', command, 0), "undo", false },
+        { juce::KeyPress ('z', command | shift, 0), "redo", true },
+        { juce::KeyPress ('Z', command, 0), "undo, capital", false },
+        { juce::KeyPress ('y', command, 0), "redo", true },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE (panel.keyPressed (c.key)) << c.what;
+        EXPECT_EQ (f.processor.patterns().slots()[0], c.editedAfter ? edited : before) << c.what;
+    }
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('z', 0, 0))) << "a plain Z is not undo";
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('x', command, 0)));
+    EXPECT_EQ (f.processor.patterns().slots()[0], edited);
+}
+
+TEST (MainPanel, PlayWithoutAnAudioDeviceSaysSoInTheStatusLine)
+{
+    PanelFixture f (true);
+    auto& panel = f.make();
+    auto& play = f.child<juce::Button> ("play");
+
+    bool deviceOpen = false;
+    audiodevice::setCheck ([&deviceOpen] { return deviceOpen; });
+    mouse::click (play);
+    EXPECT_TRUE (f.processor.standalonePlay.load()) << "the key still lights";
+    EXPECT_EQ (panel.getStatusText(), MainPanel::noAudioDeviceText());
+    EXPECT_TRUE (panel.getStatusText().startsWith ("NO AUDIO DEVICE"));
+
+    panel.showStatus ({});
+    mouse::click (play);   // stopping needs no device
+    EXPECT_TRUE (panel.getStatusText().isEmpty());
+
+    deviceOpen = true;
+    mouse::click (play);
+    EXPECT_TRUE (panel.getStatusText().isEmpty());
+    audiodevice::setCheck (nullptr);
+}
+
+TEST (MainPanel, AGeneratorChangeSaysThePatternWasMadeAgainAndUndoBringsItBack)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+
+    struct Case { std::function<void()> change; const char* says; };
+    const Case cases[] = {
+        { [&] { f.processor.setParameterValue ("gen_density", 80.0f); }, "DENSITY 80 %" },
+        { [&] { mouse::click (f.child<juce::Button> ("twoBars")); }, "2 BARS" },
+        { [&] { f.child<juce::Button> ("poly").triggerClick(); }, "POLY ON" },
+        { [&] { f.processor.setParameterValue ("gen_variation", 12.0f); }, "VARIATION 12 %" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.says);
+        panel.showStatus ({});
+        const auto old = f.processor.patterns().slots()[0];
+        c.change();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);   // the processor makes it again
+        f.ticks (1);
+        ASSERT_NE (f.processor.patterns().slots()[0], old);
+        EXPECT_EQ (panel.getStatusText().upToFirstOccurrenceOf (":", false, false), c.says);
+        EXPECT_TRUE (panel.getStatusText().contains ("PATTERN 1 GENERATED AGAIN")) << panel.getStatusText();
+        EXPECT_TRUE (panel.getStatusText().endsWith ("UNDO BRINGS THE OLD ONE BACK")) << panel.getStatusText();
+
+        f.processor.undoPatterns();
+        EXPECT_EQ (f.processor.patterns().slots()[0], old);
+        f.processor.redoPatterns();
+    }
+
+    // Edits of one's own after a generator change are not reported as the generator's.
+    panel.showStatus ({});
+    f.processor.setParameterValue ("gen_density", 30.0f);
+    auto own = f.processor.patterns().slots()[0];
+    own.lanes[4].velocity[9] = own.lanes[4].velocity[9] == 0 ? 100 : 0;
+    f.processor.setSlot (0, own, true);
+    f.ticks (1);
+    EXPECT_TRUE (panel.getStatusText().isEmpty());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+TEST (MainPanel, CtrlClickOnAStepRingsItForItsSettings)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    auto& grid = f.child<StepGrid> ("grid");
+    const auto before = f.processor.patterns().slots()[0];
+    const auto key = StepGrid::keyBounds (10, 31).toFloat().getCentre();
+
+    widgettest::click (grid, key.x, key.y, widgettest::command);
+    EXPECT_EQ (grid.cardLane, 10);
+    EXPECT_EQ (grid.cardStep, 31);
+    EXPECT_EQ (f.processor.patterns().slots()[0], before) << "the settings gesture edits nothing";
+
+    const auto other = StepGrid::keyBounds (0, 0).toFloat().getCentre();
+    widgettest::click (grid, other.x, other.y);
+    EXPECT_EQ (grid.cardLane, -1) << "any other click closes it";
+
+    panel.setBackVisible (true);
+    widgettest::click (grid, key.x, key.y, widgettest::command);
+    EXPECT_EQ (grid.cardLane, -1) << "not while the back is shown";
+}
+
+TEST (MainPanel, TooltipsNameTheHostGenerically)
+{
+    PanelFixture f;
+    f.make();
+    for (const auto* id : { "fill", "break", "outputs", "patternBar", "kitChip", "chip.3" })
+    {
+        const auto tooltip = dynamic_cast<juce::SettableTooltipClient&> (f.child (id)).getTooltip();
+        EXPECT_FALSE (tooltip.contains ("Live")) << id << ": " << tooltip;
+        EXPECT_FALSE (tooltip.contains ("Drum Rack")) << id << ": " << tooltip;
+        EXPECT_TRUE (tooltip.contains (wording::host) || tooltip.contains (wording::daw)) << id << ": " << tooltip;
+    }
+    EXPECT_EQ (f.child<StepGrid> ("grid").getTooltip(), StepGrid::tooltipText());
+}
+
+// The widgets know only their narrow interfaces; these check that the panel's bridge carries
+// their gestures to the processor and the processor's state back.
+TEST (MainPanel, WidgetGesturesReachTheProcessor)
+{
+    PanelFixture f;
+    f.make();
+    auto& p = f.processor;
+
+    auto& grid = f.child<StepGrid> ("grid");
+    const auto key = StepGrid::keyBounds (5, 6).toFloat().getCentre();
+    const int wasOn = p.patterns().slots()[0].lanes[5].velocity[6];
+    widgettest::click (grid, key.x, key.y);
+    EXPECT_NE (p.patterns().slots()[0].lanes[5].velocity[6], wasOn);
+    EXPECT_EQ (p.undoDepth(), 1u);
+
+    auto& length = f.child<LengthControl> ("length.5");
+    const int lanesLength = p.patterns().slots()[0].lanes[5].length;
+    widgettest::click (length, 5.0f, 11.0f);
+    EXPECT_EQ (p.patterns().slots()[0].lanes[5].length, lanesLength - 1);
+    EXPECT_EQ (p.undoDepth(), 2u);
+
+    auto& bar = f.child<PatternBar> ("patternBar");
+    const auto keyOfSlot4 = juce::Point<float> (bar.keyX (3) + PatternBar::keyWidth / 2, 25.0f);
+    widgettest::click (bar, keyOfSlot4.x, keyOfSlot4.y);
+    EXPECT_EQ (p.patterns().editSlot(), 3);
+    EXPECT_EQ (p.queuedSlot.load(), 3);
+    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("pattern")->load(), 4.0f) << "the host sees the choice";
+
+    bar.handleMenuResult (0, PatternBar::copyItem);
+    EXPECT_TRUE (p.patterns().hasClipboard());
+    EXPECT_EQ (p.patterns().clipboard(), p.patterns().slots()[0]);
+
+    mouse::click (f.child<juce::Button> ("write"));
+    for (const int k : { 1, 1, 2 })
+        widgettest::click (bar, bar.keyX (k) + 20.0f, 25.0f);
+    EXPECT_EQ (p.parameters.state.getProperty ("chain").toString(), "2 2 3");
+    auto& chainBar = f.child<ChainBar> ("chainBar");
+    chainBar.handleMenuResult (2, ChainBar::duplicateItem);
+    EXPECT_EQ (p.parameters.state.getProperty ("chain").toString(), "2 2 3 3");
+    {
+        widgettest::Gesture drag (chainBar, ChainBar::boxBounds (0).getCentre());
+        drag.by (0, -16);
+    }
+    EXPECT_EQ (p.parameters.state.getProperty ("chain").toString(), "4 2 3 3");
+
+    p.chainPositionShown = 1;
+    bar.refreshAt (0);
+    EXPECT_EQ (bar.nextSlot(), 2) << "the next box's pattern while the chain plays";
+    p.chainPositionShown = -1;
+
+    auto& tempo = f.child<TempoDisplay> ("tempo");
+    p.setParameterValue ("tempo", 120.0f);
+    {
+        widgettest::Gesture drag (tempo, { 50, 17 });
+        drag.by (0, -40);
+    }
+    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("tempo")->load(), 130.0f);
+    p.hostTempo = 99.5f;
+    tempo.refresh();
+    EXPECT_EQ (tempo.getValueText(), "99.5");
+}
+
+TEST (MainPanel, DragChipsHandOverTheProcessorsFiles)
+{
+    PanelFixture f;
+    f.make();
+    auto& p = f.processor;
+    ProcessorBridge bridge (p);
+    const auto bytesOf = [] (const juce::MidiFile& midi) {
+        juce::MemoryOutputStream out;
+        midi.writeTo (out);
+        return out.getMemoryBlock();
+    };
+
+    // With CHAIN on but nothing in the chain the kit's MIDI is the edited pattern, not a song.
+    p.setChainOn (true);
+    const auto kit = MidiDragChip::writeMidiFile (bridge, -1);
+    EXPECT_EQ (kit.getFileName(), "Zumbrel - Full Kit.mid");
+    juce::MemoryBlock written;
+    ASSERT_TRUE (kit.loadFileAsData (written));
+    EXPECT_EQ (written, bytesOf (p.exportMidi (-1)));
+    kit.deleteFile();
+
+    p.patterns().setChain ({ 2 }, 1);
+    EXPECT_EQ (MidiDragChip::midiFileName (bridge, 0), "Zumbrel - Song - BD bass drum.mid");
+    p.setCustomName (2, "Floor");
+    EXPECT_EQ (MidiDragChip::midiFileName (bridge, 2),
+               "Zumbrel - Song - " + p.getSoundName (2, true) + " " + p.getSoundName (2, false).toLowerCase() + ".mid");
+
+    const auto audio = bridge.writeAudioFile (4);
+    ASSERT_TRUE (audio.existsAsFile());
+    EXPECT_EQ (audio.getFileName(), p.audioFileName (4));
+    audio.deleteFile();
 }

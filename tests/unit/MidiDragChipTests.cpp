@@ -1,12 +1,12 @@
-// MidiDragChip: which half a press picks, the drag threshold, the drag's life, the files it hands
-// over, and its pictures. The drag out of the window itself needs a window system, so the tests
-// stand in for it and check what the chip would hand over.
+// MidiDragChip on a stand-in export: which half a press picks, the drag threshold, the drag's life,
+// the files it hands over, and its pictures. The drag out of the window itself needs a window
+// system, so the tests stand in for it and check what the chip would hand over.
 
+#include "FakeMachine.h"
 #include "WidgetTesting.h"
 
-#include "engine/plugin/ZumbrelProcessor.h"
-#include "groove/MidiFileWriter.h"
 #include "widgets/MidiDragChip.h"
+#include "widgets/Wording.h"
 
 #include <gtest/gtest.h>
 
@@ -51,14 +51,14 @@ struct RecordingChip : MidiDragChip
 
 struct MidiDragChipTest : ::testing::Test
 {
-    ZumbrelProcessor processor;
+    fake::Export source;
     juce::TemporaryFile exported { ".mid" };
 
     MidiDragChipTest() { exported.getFile().replaceWithText ("MThd"); }
 
     std::unique_ptr<RecordingChip> makeChip (int voice = 0)
     {
-        auto chip = std::make_unique<RecordingChip> (processor, voice, voice < 0 ? "ALL" : "MIDI");
+        auto chip = std::make_unique<RecordingChip> (source, voice, voice < 0 ? "ALL" : "MIDI");
         chip->setSize (84, voice < 0 ? 34 : 22);
         chip->handOver = exported.getFile();
         return chip;
@@ -75,8 +75,6 @@ struct MidiDragChipTest : ::testing::Test
         midi.writeTo (out);
         return out.getMemoryBlock();
     }
-
-    float swing() { return processor.parameters.getRawParameterValue ("swing")->load(); }
 };
 } // namespace
 
@@ -150,55 +148,60 @@ TEST_F (MidiDragChipTest, OneDragAtATimeAndAFailedExportStartsNothing)
     }
 }
 
-TEST_F (MidiDragChipTest, TheKitsMidiWithChainOnButAnEmptyChainIsOnePattern)
+TEST_F (MidiDragChipTest, TheMidiHalfWritesTheSoundsMidiWholeOverAnOlderDragsFile)
 {
-    processor.setChainOn (true);
-    processor.patterns().setChain ({}, 0);
     const auto folder = MidiDragChip::midiFolder();
+    EXPECT_EQ (folder, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel MIDI"));
     const auto target = folder.getChildFile ("Zumbrel - Full Kit.mid");
     folder.createDirectory();
     target.replaceWithText ("an older drag's file");
 
-    const auto file = MidiDragChip::writeMidiFile (processor, -1);
-    EXPECT_EQ (file, target);
-    EXPECT_EQ (file.getParentDirectory(), juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel MIDI"));
-    juce::MemoryBlock written;
-    ASSERT_TRUE (file.loadFileAsData (written));
-    const auto expected = zb::createMidiFile (processor.patterns().slots()[(size_t) processor.patterns().editSlot()], -1, processor.getExportBars(), swing());
-    EXPECT_EQ (written, bytesOf (expected));
-    EXPECT_FALSE (folder.getChildFile ("Zumbrel - Song - Full Kit.mid").exists());
-    file.deleteFile();
+    for (const int voice : { -1, 0, 9 })
+    {
+        SCOPED_TRACE (voice);
+        const auto file = MidiDragChip::writeMidiFile (source, voice);
+        EXPECT_EQ (file, folder.getChildFile (MidiDragChip::midiFileName (source, voice)));
+        juce::MemoryBlock written;
+        ASSERT_TRUE (file.loadFileAsData (written));
+        EXPECT_EQ (written, bytesOf (source.midi (voice)));
+        file.deleteFile();
+    }
+
+    // The song's file has a name of its own, so a pattern's file is never handed over for it.
+    source.songMode = true;
+    const auto song = MidiDragChip::writeMidiFile (source, -1);
+    EXPECT_EQ (song.getFileName(), "Zumbrel - Song - Full Kit.mid");
+    song.deleteFile();
 }
 
 TEST_F (MidiDragChipTest, MidiFileNamesAndTheSong)
 {
-    EXPECT_EQ (MidiDragChip::midiFileName (processor, -1), "Zumbrel - Full Kit.mid");
-    EXPECT_EQ (MidiDragChip::midiFileName (processor, 0), "Zumbrel - BD bass drum.mid");
-    EXPECT_EQ (MidiDragChip::midiFileName (processor, 7), "Zumbrel - " + processor.getSoundName (7, true) + " "
-                                                              + processor.getSoundName (7, false).toLowerCase() + ".mid");
-    processor.setCustomName (2, "Low: Tom?");
-    EXPECT_EQ (MidiDragChip::midiFileName (processor, 2),
-               juce::File::createLegalFileName ("Zumbrel - " + processor.getSoundName (2, true) + " low: tom?") + ".mid");
+    EXPECT_EQ (MidiDragChip::midiFileName (source, -1), "Zumbrel - Full Kit.mid");
+    EXPECT_EQ (MidiDragChip::midiFileName (source, 0), "Zumbrel - BD bass drum.mid");
+    EXPECT_EQ (MidiDragChip::midiFileName (source, 7), "Zumbrel - CH closed hat.mid");
+    source.longNames.set (2, "Low: Tom?");
+    EXPECT_EQ (MidiDragChip::midiFileName (source, 2), juce::File::createLegalFileName ("Zumbrel - LT low: tom?") + ".mid");
 
-    // With CHAIN on and boxes in the chain the file is the song, each box's slot kept in range.
-    processor.patterns().setChain ({ 2, 99 }, 2);
-    processor.setChainOn (true);
-    EXPECT_EQ (MidiDragChip::midiFileName (processor, 0), "Zumbrel - Song - BD bass drum.mid");
-    const auto file = MidiDragChip::writeMidiFile (processor, 0);
-    ASSERT_TRUE (file.existsAsFile());
-    juce::MemoryBlock written;
-    file.loadFileAsData (written);
-    EXPECT_EQ (written, bytesOf (zb::createSongMidiFile ({ processor.patterns().slots()[2], processor.patterns().slots()[15] }, 0, swing())));
-    file.deleteFile();
+    source.songMode = true;
+    EXPECT_EQ (MidiDragChip::midiFileName (source, 0), "Zumbrel - Song - BD bass drum.mid");
 }
 
-TEST_F (MidiDragChipTest, TheWavHalfHandsOverTheProcessorsAudioFile)
+TEST_F (MidiDragChipTest, TheWavHalfHandsOverTheExportsAudioFile)
 {
-    auto chip = std::make_unique<RecordingChip> (processor, 4, "MIDI");
-    const auto file = chip->writeRealFile (true);
-    ASSERT_TRUE (file.existsAsFile());
-    EXPECT_EQ (file.getFileName(), processor.audioFileName (4));
-    file.deleteFile();
+    auto chip = makeChip (4);
+    source.audio = exported.getFile();
+    EXPECT_EQ (chip->writeRealFile (true), exported.getFile());
+    EXPECT_TRUE (source.midiAskedFor.empty()) << "the audio half writes no MIDI";
+}
+
+TEST_F (MidiDragChipTest, TooltipsNameTheHostGenerically)
+{
+    for (const int voice : { -1, 3 })
+    {
+        const auto tooltip = makeChip (voice)->getTooltip();
+        EXPECT_TRUE (tooltip.contains (juce::String ("into ") + wording::daw + ": MIDI (left)")) << tooltip;
+        EXPECT_FALSE (tooltip.contains ("Live")) << tooltip;
+    }
 }
 
 TEST_F (MidiDragChipTest, PicturesOfTheHalvesLitUnderThePointerAndWhileDragging)

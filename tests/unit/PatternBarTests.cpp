@@ -1,16 +1,19 @@
-// The pattern bar and the chain bar on a real processor: selecting, queuing, the NEXT and CHAIN
-// read-outs, WRITE mode filling the chain, the slot and chain menus, chain boxes dragged and
-// scrolled, and pictures of both bars (build/test-artefacts/pictures).
+// The pattern bar and the chain bar on a stand-in pattern store and transport: selecting, queuing,
+// the NEXT and CHAIN read-outs, WRITE mode filling the chain, the slot and chain menus, chain boxes
+// dragged and scrolled, and pictures of both bars (build/test-artefacts/pictures).
 
+#include "FakeMachine.h"
 #include "WidgetTesting.h"
 
-#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/ChainBar.h"
 #include "widgets/PatternBar.h"
 #include "widgets/StepGrid.h"
+#include "widgets/WheelSteps.h"
+#include "widgets/Wording.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -48,27 +51,11 @@ std::map<int, MenuEntry> menuEntries (const juce::PopupMenu& menu)
     return entries;
 }
 
-std::vector<int> chainOf (const ZumbrelProcessor& p)
-{
-    return { p.patterns().chain().begin(), p.patterns().chain().begin() + p.patterns().chainLength() };
-}
-
-void setChain (ZumbrelProcessor& p, std::vector<int> entries)
-{
-    zb::PatternStore::ChainEntries chain {};
-    std::copy (entries.begin(), entries.end(), chain.begin());
-    p.patterns().setChain (chain, (int) entries.size());
-}
-
-juce::String chainProperty (ZumbrelProcessor& p)
-{
-    return p.parameters.state.getProperty ("chain").toString();
-}
-
 struct BarTest : ::testing::Test
 {
     BarTest()
     {
+        patterns.put (0, groove());
         bar.setSize (1154, 52);
         bar.setGridSpan (166.0f, 988.0f);
         chainBar.setSize (988, 22);
@@ -78,9 +65,20 @@ struct BarTest : ::testing::Test
     void pressKey (int k, juce::ModifierKeys mods = left) { click (bar, keyCentre (k).x, keyCentre (k).y, mods); }
     static juce::Point<float> boxCentre (int i) { return ChainBar::boxBounds (i).getCentre(); }
 
-    ZumbrelProcessor processor;
-    MenuProbe<PatternBar> bar { processor };
-    MenuProbe<ChainBar> chainBar { processor };
+    // A groove in slot 0, the rest empty.
+    zb::Pattern groove() const
+    {
+        zb::Pattern p;
+        for (int s : { 0, 4, 8, 12 })
+            p.lanes[0].velocity[(size_t) s] = 100;
+        p.lanes[7].velocity[2] = 80;
+        return p;
+    }
+
+    fake::PatternStore patterns;
+    fake::Transport transport;
+    MenuProbe<PatternBar> bar { patterns, transport };
+    MenuProbe<ChainBar> chainBar { patterns, transport };
 };
 } // namespace
 
@@ -105,6 +103,12 @@ TEST_F (BarTest, KeysAndBoxesLineUpWithTheGridColumns)
         EXPECT_EQ (ChainBar::boxAt ({ c.x, c.y }), c.index) << "box at " << c.x << ", " << c.y;
 }
 
+TEST_F (BarTest, TooltipNamesTheHostGenerically)
+{
+    EXPECT_TRUE (bar.getTooltip().endsWith (juce::String ("Automatable in ") + wording::host + " as \"Pattern\"."));
+    EXPECT_FALSE (bar.getTooltip().contains ("Live"));
+}
+
 TEST_F (BarTest, KeySelectsWhenStoppedAndQueuesWhilePlaying)
 {
     {
@@ -112,36 +116,36 @@ TEST_F (BarTest, KeySelectsWhenStoppedAndQueuesWhilePlaying)
         EXPECT_EQ (bar.getPressedKey(), 5);
     }
     EXPECT_EQ (bar.getPressedKey(), -1);
-    EXPECT_EQ (processor.patterns().editSlot(), 5);
-    EXPECT_EQ (processor.queuedSlot.load(), 5);
-    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("pattern")->load(), 6.0f);
+    EXPECT_EQ (patterns.edited, 5);
+    EXPECT_EQ (patterns.queued, 5);
+    EXPECT_EQ (patterns.selections, 1);
 
-    processor.playing = true;
+    patterns.playing = true;
     pressKey (9);
-    EXPECT_EQ (processor.queuedSlot.load(), 9);
-    EXPECT_EQ (processor.patterns().editSlot(), 5) << "while playing the editor stays until the pattern comes round";
+    EXPECT_EQ (patterns.queued, 9);
+    EXPECT_EQ (patterns.edited, 5) << "while playing the editor stays until the pattern comes round";
     bar.refreshAt (0);
     EXPECT_EQ (bar.nextSlot(), 9);
     EXPECT_TRUE (bar.isBlinkOn());
-    processor.playing = false;
+    patterns.playing = false;
 
     // A press outside every key does nothing.
     click (bar, 60.0f, 25.0f);
     click (bar, 225.0f, 25.0f);   // between keys 1 and 2
-    EXPECT_EQ (processor.queuedSlot.load(), 9);
+    EXPECT_EQ (patterns.queued, 9);
 }
 
 TEST_F (BarTest, NextBlinksEvery220msOnlyWhenItDiffersAndFollowsAPlayingChain)
 {
     struct Case { int edit, queued, position; juce::uint32 ms; int next; bool blink; };
-    setChain (processor, { 3, 1, 4, 1, 5 });
+    patterns.putChain ({ 3, 1, 4, 1, 5 });
     for (const auto c : { Case { 0, 2, -1, 0, 2, true }, Case { 0, 2, -1, 219, 2, true }, Case { 0, 2, -1, 220, 2, false },
                           Case { 0, 2, -1, 440, 2, true }, Case { 2, 2, -1, 0, 2, false }, Case { 0, 2, 2, 0, 1, true },
                           Case { 1, 2, 2, 0, 1, false }, Case { 0, 2, 4, 0, 3, true } })
     {
-        processor.patterns().setEditSlot (c.edit);
-        processor.queuedSlot = c.queued;
-        processor.chainPositionShown = c.position;
+        patterns.edited = c.edit;
+        patterns.queued = c.queued;
+        transport.chainBox = c.position;
         bar.refreshAt (c.ms);
         EXPECT_EQ (bar.nextSlot(), c.next) << "position " << c.position << " at " << c.ms;
         EXPECT_EQ (bar.isBlinkOn(), c.blink) << "position " << c.position << " at " << c.ms;
@@ -154,19 +158,19 @@ TEST_F (BarTest, WriteModeAppendsKeysToTheChainUpToThirtyTwo)
     chainBar.setWriteMode (true);
     for (int i = 0; i < 32; ++i)
         pressKey ((3 + 4 * i) % 16);
-    EXPECT_EQ (chainProperty (processor).substring (0, 9), "4 8 12 16");
-    ASSERT_EQ (processor.patterns().chainLength(), 32);
+    EXPECT_EQ (std::vector<int> (patterns.chainSlots.begin(), patterns.chainSlots.begin() + 4), (std::vector<int> { 3, 7, 11, 15 }));
+    ASSERT_EQ (patterns.chainUsed, 32);
 
     pressKey (6);   // the 33rd press
-    EXPECT_EQ (processor.patterns().chainLength(), 32);
-    EXPECT_EQ (processor.patterns().chain()[31], (3 + 4 * 31) % 16);
-    EXPECT_EQ (processor.patterns().editSlot(), 0) << "WRITE never selects";
-    EXPECT_EQ (processor.queuedSlot.load(), 0);
+    EXPECT_EQ (patterns.chainUsed, 32);
+    EXPECT_EQ (patterns.chainSlots[31], (3 + 4 * 31) % 16);
+    EXPECT_EQ (patterns.edited, 0) << "WRITE never selects";
+    EXPECT_EQ (patterns.queued, 0);
 
     bar.setWriteMode (false);
     pressKey (6);
-    EXPECT_EQ (processor.patterns().editSlot(), 6);
-    EXPECT_EQ (processor.patterns().chainLength(), 32);
+    EXPECT_EQ (patterns.edited, 6);
+    EXPECT_EQ (patterns.chainUsed, 32);
 }
 
 TEST_F (BarTest, RightClickOpensTheMenuInsteadOfSelecting)
@@ -174,10 +178,10 @@ TEST_F (BarTest, RightClickOpensTheMenuInsteadOfSelecting)
     bar.setWriteMode (true);
     pressKey (6, right);
     EXPECT_EQ (bar.menuFor, std::optional<int> (6));
-    EXPECT_EQ (processor.patterns().chainLength(), 0);
+    EXPECT_EQ (patterns.chainUsed, 0);
     EXPECT_EQ (bar.getPressedKey(), -1);
 
-    setChain (processor, { 2, 7 });
+    patterns.putChain ({ 2, 7 });
     click (chainBar, boxCentre (1).x, boxCentre (1).y, right);
     EXPECT_EQ (chainBar.menuFor, std::optional<int> (1));
     chainBar.menuFor.reset();
@@ -191,10 +195,7 @@ TEST_F (BarTest, PatternMenuFollowsNotesAndClipboard)
     for (const auto c : { Case { 0, false, true, false, true }, Case { 3, false, false, false, false },
                           Case { 3, true, false, true, false }, Case { 0, true, true, true, true } })
     {
-        if (c.copied)
-            processor.patterns().copyToClipboard ({});
-        else
-            processor.patterns().clearClipboard();
+        patterns.clipboardHolds = c.copied;
         auto entries = menuEntries (bar.createMenu (c.slot));
         EXPECT_EQ (entries[0].text, "PATTERN " + juce::String (c.slot + 1));
         EXPECT_EQ (entries[1].text, "Copy");
@@ -210,37 +211,39 @@ TEST_F (BarTest, PatternMenuFollowsNotesAndClipboard)
 
 TEST_F (BarTest, CopyPasteVariationAndClear)
 {
-    const auto groove = processor.patterns().slots()[0];
+    const auto groove = patterns.slots[0];
     bar.handleMenuResult (0, PatternBar::pasteItem);
-    EXPECT_EQ (processor.undoDepth(), 0u) << "nothing to paste yet";
+    EXPECT_EQ (patterns.undoDepth(), 0u) << "nothing to paste yet";
 
     bar.handleMenuResult (0, PatternBar::copyItem);
-    EXPECT_TRUE (processor.patterns().hasClipboard());
-    EXPECT_EQ (processor.patterns().clipboard(), groove);
-    EXPECT_EQ (processor.undoDepth(), 0u);
+    EXPECT_TRUE (patterns.clipboardHolds);
+    EXPECT_EQ (patterns.clipboard, groove);
+    EXPECT_EQ (patterns.undoDepth(), 0u);
 
     bar.handleMenuResult (3, PatternBar::pasteItem);
-    EXPECT_EQ (processor.patterns().slots()[3], groove);
-    EXPECT_EQ (processor.undoDepth(), 1u);
+    EXPECT_EQ (patterns.slots[3], groove);
+    EXPECT_EQ (patterns.undoDepth(), 1u);
 
     bar.handleMenuResult (4, PatternBar::pasteVariationItem);
-    EXPECT_TRUE (processor.patterns().slots()[4].hasNotes());
-    EXPECT_EQ (processor.patterns().clipboard(), groove) << "the clipboard stays for the next variation";
-    EXPECT_EQ (processor.undoDepth(), 2u);
+    EXPECT_EQ (patterns.variationsPasted, std::vector<int> { 4 });
+    EXPECT_TRUE (patterns.slots[4].hasNotes());
+    EXPECT_NE (patterns.slots[4], groove);
+    EXPECT_EQ (patterns.clipboard, groove) << "the clipboard stays for the next variation";
+    EXPECT_EQ (patterns.undoDepth(), 2u);
 
     auto odd = groove;
     odd.lanes[2].length = 7;
     odd.lanes[9].length = 32;
-    processor.setSlot (3, odd, false);
+    patterns.put (3, odd);
     bar.handleMenuResult (3, PatternBar::clearItem);
-    EXPECT_EQ (processor.patterns().slots()[3], zb::Pattern {});
-    for (const auto& lane : processor.patterns().slots()[3].lanes)
+    EXPECT_EQ (patterns.slots[3], zb::Pattern {});
+    for (const auto& lane : patterns.slots[3].lanes)
         EXPECT_EQ (lane.length, 16);
-    EXPECT_EQ (processor.undoDepth(), 3u);
+    EXPECT_EQ (patterns.undoDepth(), 3u);
 
     bar.handleMenuResult (3, PatternBar::clearItem);   // already clear: not an edit
     bar.handleMenuResult (3, 0);                       // menu dismissed
-    EXPECT_EQ (processor.undoDepth(), 3u);
+    EXPECT_EQ (patterns.undoDepth(), 3u);
 }
 
 TEST_F (BarTest, ChainBoxDragsAndScrollsBetweenTheSixteenPatterns)
@@ -248,25 +251,25 @@ TEST_F (BarTest, ChainBoxDragsAndScrollsBetweenTheSixteenPatterns)
     struct Case { float rise; int expected; };
     for (const auto c : { Case { 7.0f, 5 }, Case { 8.0f, 6 }, Case { 100.0f, 15 }, Case { -41.0f, 0 }, Case { -200.0f, 0 } })
     {
-        setChain (processor, { 5, 0 });
+        patterns.putChain ({ 5, 0 });
         Gesture g (chainBar, boxCentre (0));
         g.by (3.0f, -c.rise);
-        EXPECT_EQ (processor.patterns().chain()[0], c.expected) << "rise " << c.rise;
-        EXPECT_EQ (processor.patterns().chain()[1], 0);
+        EXPECT_EQ (patterns.chainSlots[0], c.expected) << "rise " << c.rise;
+        EXPECT_EQ (patterns.chainSlots[1], 0);
     }
-    EXPECT_EQ (chainProperty (processor), "1 1");
+    EXPECT_EQ (patterns.chainEntries(), (std::vector<int> { 0, 0 }));
 
-    setChain (processor, { 5, 0 });
-    struct Wheel { float delta; int expected; };
-    for (const auto w : { Wheel { 0.1f, 0 }, Wheel { 0.1f, 1 }, Wheel { 2.0f, 15 }, Wheel { -0.5f, 12 } })
+    patterns.putChain ({ 5, 0 });
+    struct Wheel { float notches; int expected; };
+    for (const auto w : { Wheel { 1, 1 }, Wheel { 1, 2 }, Wheel { 0.5f, 2 }, Wheel { 0.5f, 3 }, Wheel { 20, 15 }, Wheel { -3, 12 } })
     {
-        wheel (chainBar, boxCentre (1).x, boxCentre (1).y, w.delta);
-        EXPECT_EQ (processor.patterns().chain()[1], w.expected) << "after " << w.delta;
+        wheel (chainBar, boxCentre (1).x, boxCentre (1).y, w.notches * WheelSteps::notchDelta());
+        EXPECT_EQ (patterns.chainSlots[1], w.expected) << "after " << w.notches << " notches";
     }
-    EXPECT_EQ (chainProperty (processor), "6 13");
+    EXPECT_EQ (patterns.chainEntries(), (std::vector<int> { 5, 12 }));
 
     // Boxes past the end ignore clicks, drags and the wheel; a press there also ends an earlier drag.
-    const auto before = processor.patterns().chain();
+    const auto before = patterns.chainSlots;
     {
         Gesture g (chainBar, boxCentre (0));
         Gesture beyond (chainBar, boxCentre (4));
@@ -274,13 +277,13 @@ TEST_F (BarTest, ChainBoxDragsAndScrollsBetweenTheSixteenPatterns)
         g.by (0.0f, -50.0f);
     }
     wheel (chainBar, boxCentre (2).x, boxCentre (2).y, 1.0f);
-    EXPECT_EQ (processor.patterns().chain(), before);
-    EXPECT_EQ (processor.patterns().chainLength(), 2);
+    EXPECT_EQ (patterns.chainSlots, before);
+    EXPECT_EQ (patterns.chainUsed, 2);
 }
 
 TEST_F (BarTest, ChainMenuDuplicatesRemovesAndClears)
 {
-    setChain (processor, { 0, 5, 9 });
+    patterns.putChain ({ 0, 5, 9 });
     auto entries = menuEntries (chainBar.createMenu (1));
     EXPECT_EQ (entries[0].text, "CHAIN STEP 2  -  PATTERN 6");
     EXPECT_EQ (entries[1].text, "Duplicate");
@@ -289,24 +292,22 @@ TEST_F (BarTest, ChainMenuDuplicatesRemovesAndClears)
     EXPECT_TRUE (entries[1].enabled);
 
     chainBar.handleMenuResult (1, ChainBar::duplicateItem);
-    EXPECT_EQ (chainOf (processor), (std::vector<int> { 0, 5, 5, 9 }));
-    EXPECT_EQ (chainProperty (processor), "1 6 6 10");
+    EXPECT_EQ (patterns.chainEntries(), (std::vector<int> { 0, 5, 5, 9 }));
     chainBar.handleMenuResult (0, ChainBar::removeItem);
-    EXPECT_EQ (chainOf (processor), (std::vector<int> { 5, 5, 9 }));
+    EXPECT_EQ (patterns.chainEntries(), (std::vector<int> { 5, 5, 9 }));
     chainBar.handleMenuResult (7, ChainBar::duplicateItem);   // out of range
-    EXPECT_EQ (chainOf (processor), (std::vector<int> { 5, 5, 9 }));
+    EXPECT_EQ (patterns.chainEntries(), (std::vector<int> { 5, 5, 9 }));
     chainBar.handleMenuResult (2, ChainBar::clearChainItem);
-    EXPECT_EQ (processor.patterns().chainLength(), 0);
-    EXPECT_EQ (chainProperty (processor), "");
+    EXPECT_EQ (patterns.chainUsed, 0);
 
-    setChain (processor, { 4 });
+    patterns.putChain ({ 4 });
     chainBar.handleMenuResult (0, ChainBar::removeItem);
-    EXPECT_EQ (processor.patterns().chainLength(), 0) << "removing the only entry leaves an empty chain";
+    EXPECT_EQ (patterns.chainUsed, 0) << "removing the only entry leaves an empty chain";
 
-    setChain (processor, std::vector<int> (32, 3));
+    patterns.putChain (std::vector<int> (32, 3));
     EXPECT_FALSE (menuEntries (chainBar.createMenu (31))[1].enabled);
     chainBar.handleMenuResult (31, ChainBar::duplicateItem);
-    EXPECT_EQ (processor.patterns().chainLength(), 32);
+    EXPECT_EQ (patterns.chainUsed, 32);
 }
 
 //==============================================================================
@@ -322,9 +323,9 @@ const juce::Colour lampOn { 0xffff3a24 }, lampOff { 0xff5a1c14 };
 
 TEST_F (BarTest, PatternBarPictureShowsLampsCapsAndTheNextSlot)
 {
-    processor.patterns().setEditSlot (0);
-    processor.queuedSlot = 2;
-    processor.setSlot (5, processor.patterns().slots()[0], false);
+    patterns.edited = 0;
+    patterns.queued = 2;
+    patterns.put (5, patterns.slots[0]);
     bar.refreshAt (0);
 
     const auto image = pictureOnMetal ("pattern-bar", bar, false);
@@ -334,12 +335,16 @@ TEST_F (BarTest, PatternBarPictureShowsLampsCapsAndTheNextSlot)
     EXPECT_TRUE (coloursNear (lampColour (image, lampX (1)), lampOff, 16));
     EXPECT_TRUE (coloursNear (lampColour (image, lampX (15)), lampOff, 16));
 
-    // Cap faces in the four group colours.
-    for (int k : { 1, 6, 9, 14 })
+    // Each group of four caps in its own named key colour: nearer to it than to the other three.
+    for (int k = 0; k < 16; ++k)
     {
-        const auto c = theme::keyColours[(size_t) (k / 4)];
         const auto face = pictures::averageColour (image, { bar.keyX (k) + 8.0f, 22.0f, 20.0f, 6.0f });
-        EXPECT_TRUE (coloursNear (face, c.brighter (0.14f).interpolatedWith (c, 0.55f), 16)) << "key " << k;
+        const auto& colours = theme::keyColours;
+        const auto nearest = std::min_element (colours.begin(), colours.end(), [face] (auto a, auto b) {
+            return pictures::colourDistance (face, a) < pictures::colourDistance (face, b);
+        });
+        EXPECT_EQ (nearest - colours.begin(), k / 4) << "key " << k;
+        EXPECT_TRUE (coloursNear (face, colours[(size_t) (k / 4)], 40)) << "key " << k;
     }
 
     // The NEXT read-out is bright while the blink is on and dim while it is off.
@@ -353,9 +358,9 @@ TEST_F (BarTest, PatternBarPictureShowsLampsCapsAndTheNextSlot)
 
 TEST_F (BarTest, WritePicturesShowThePressedKeyAndTheFreeBoxBlinking)
 {
-    setChain (processor, { 0, 4, 8, 12, 1 });
-    processor.chainOn = true;
-    processor.chainPositionShown = 2;
+    patterns.putChain ({ 0, 4, 8, 12, 1 });
+    patterns.chainMode = true;
+    transport.chainBox = 2;
     bar.setWriteMode (true);
     chainBar.setWriteMode (true);
     chainBar.refreshAt (0);
@@ -363,7 +368,7 @@ TEST_F (BarTest, WritePicturesShowThePressedKeyAndTheFreeBoxBlinking)
         Gesture held (bar, keyCentre (9));   // appends pattern 10 to the chain
         pictureOnMetal ("pattern-bar-write", bar, false);
     }
-    ASSERT_EQ (processor.patterns().chainLength(), 6);
+    ASSERT_EQ (patterns.chainUsed, 6);
 
     constexpr int margin = 6;
     const auto image = pictureOnMetal ("chain-bar", chainBar, false, margin);
@@ -378,8 +383,8 @@ TEST_F (BarTest, WritePicturesShowThePressedKeyAndTheFreeBoxBlinking)
     EXPECT_TRUE (nearer (inBox (6, 0.5f, 8.0f, 1.0f, 6.0f), juce::Colour (0xffff4632), juce::Colour (0xffecebe7)));
     EXPECT_FALSE (nearer (inBox (7, 0.5f, 8.0f, 1.0f, 6.0f), juce::Colour (0xffff4632), juce::Colour (0xffecebe7)));
 
-    processor.chainOn = false;
-    processor.chainPositionShown = -1;
+    patterns.chainMode = false;
+    transport.chainBox = -1;
     chainBar.setWriteMode (false);
     chainBar.refreshAt (0);
     const auto stopped = pictureOnMetal ("chain-bar-off", chainBar, false, margin);

@@ -1,15 +1,19 @@
-// The step grid, the lane length control and the lane buttons on a real processor: every mouse
-// gesture, its undo step, and pictures of the keys (build/test-artefacts/pictures).
+// The step grid, the lane length control and the lane buttons on a stand-in pattern store: every
+// mouse gesture, its undo step, and pictures of the keys (build/test-artefacts/pictures).
 
+#include "FakeMachine.h"
 #include "WidgetTesting.h"
 
-#include "engine/plugin/ZumbrelProcessor.h"
 #include "widgets/LaneButton.h"
 #include "widgets/LengthControl.h"
 #include "widgets/StepGrid.h"
+#include "widgets/WheelSteps.h"
+#include "widgets/Wording.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -18,7 +22,7 @@ namespace
 using namespace widgettest;
 using pictures::coloursNear;
 
-constexpr int editSlot = 1;   // slot 0 holds the generated groove; slot 1 starts empty
+constexpr int editSlot = 1;
 
 juce::Point<float> keyCentre (int lane, int step)
 {
@@ -27,19 +31,19 @@ juce::Point<float> keyCentre (int lane, int step)
 
 struct GridTest : ::testing::Test
 {
-    GridTest() { processor.patterns().setEditSlot (editSlot); }
+    GridTest() { patterns.edited = editSlot; }
 
-    const zb::Lane& lane (int r) const { return processor.patterns().slots()[editSlot].lanes[(size_t) r]; }
+    const zb::Lane& lane (int r) const { return patterns.slots[editSlot].lanes[(size_t) r]; }
     int velocity (int r, int s) const { return lane (r).velocity[(size_t) s]; }
 
     // Puts a pattern in place without leaving an undo step.
     void setLane (int r, std::initializer_list<std::pair<int, int>> steps, int length = 16)
     {
-        auto p = processor.patterns().slots()[editSlot];
+        auto p = patterns.slots[editSlot];
         p.lanes[(size_t) r].length = length;
         for (auto [s, v] : steps)
             p.lanes[(size_t) r].velocity[(size_t) s] = (std::uint8_t) v;
-        processor.setSlot (editSlot, p, false);
+        patterns.put (editSlot, p);
     }
 
     void clickKey (int r, int s, juce::ModifierKeys mods = left)
@@ -48,8 +52,8 @@ struct GridTest : ::testing::Test
         click (grid, c.x, c.y, mods);
     }
 
-    ZumbrelProcessor processor;
-    StepGrid grid { processor };
+    fake::PatternStore patterns;
+    StepGrid grid { patterns };
 };
 } // namespace
 
@@ -78,7 +82,7 @@ TEST_F (GridTest, ClicksInAGapOrBelowTheLanesChangeNothing)
 {
     int clicks = 0;
     grid.onClick = [&] { ++clicks; };
-    const auto before = processor.patterns().slots();
+    const auto before = patterns.slots;
 
     for (const auto at : { juce::Point<float> (121.0f, 14.0f), juce::Point<float> (500.0f, 307.5f + 1.0f) })
     {
@@ -86,8 +90,8 @@ TEST_F (GridTest, ClicksInAGapOrBelowTheLanesChangeNothing)
         g.to (keyCentre (0, 9).x, at.y);   // and no paint drag is left running
     }
 
-    EXPECT_EQ (processor.patterns().slots(), before);
-    EXPECT_EQ (processor.undoDepth(), 0u);
+    EXPECT_EQ (patterns.slots, before);
+    EXPECT_EQ (patterns.undoDepth(), 0u);
     EXPECT_EQ (clicks, 0);
 }
 
@@ -95,18 +99,18 @@ TEST_F (GridTest, ClickOnAndOffIsTwoUndoStepsAndTheSamePattern)
 {
     int clicks = 0;
     grid.onClick = [&] { ++clicks; };
-    const auto before = processor.patterns().slots();
+    const auto before = patterns.slots;
 
     clickKey (3, 6);
     EXPECT_EQ (velocity (3, 6), 100);
     clickKey (3, 6);
     EXPECT_EQ (velocity (3, 6), 0);
 
-    EXPECT_EQ (processor.patterns().slots(), before);
-    EXPECT_EQ (processor.undoDepth(), 2u);
+    EXPECT_EQ (patterns.slots, before);
+    EXPECT_EQ (patterns.undoDepth(), 2u);
     EXPECT_EQ (clicks, 2);
 
-    processor.undoPatterns();
+    patterns.undo();
     EXPECT_EQ (velocity (3, 6), 100);
 }
 
@@ -126,7 +130,7 @@ TEST_F (GridTest, DragPaintsEveryStepBetweenInItsOwnLaneAsOneUndoStep)
     }
     for (int r : { 1, 3, 7 })
         EXPECT_FALSE (lane (r).hasNotes()) << "lane " << r;
-    EXPECT_EQ (processor.undoDepth(), 1u);
+    EXPECT_EQ (patterns.undoDepth(), 1u);
 
     // Starting on a lit step erases instead.
     {
@@ -137,7 +141,7 @@ TEST_F (GridTest, DragPaintsEveryStepBetweenInItsOwnLaneAsOneUndoStep)
     EXPECT_EQ (velocity (2, 9), 100);
     for (int s = 3; s <= 8; ++s)
         EXPECT_EQ (velocity (2, s), 0) << "step " << s;
-    EXPECT_EQ (processor.undoDepth(), 2u);
+    EXPECT_EQ (patterns.undoDepth(), 2u);
 }
 
 TEST_F (GridTest, ClickBeyondTheEndLengthensTheLaneAndPaintingStopsThere)
@@ -146,7 +150,7 @@ TEST_F (GridTest, ClickBeyondTheEndLengthensTheLaneAndPaintingStopsThere)
     for (const auto c : { Case { 0, 100 }, Case { 90, 0 } })
     {
         setLane (4, { { 20, c.stored }, { 22, 0 } }, 16);
-        const auto depth = processor.undoDepth();
+        const auto depth = patterns.undoDepth();
         {
             Gesture g (grid, keyCentre (4, 20));
             g.to (keyCentre (4, 23).x, keyCentre (4, 23).y);
@@ -154,9 +158,9 @@ TEST_F (GridTest, ClickBeyondTheEndLengthensTheLaneAndPaintingStopsThere)
         EXPECT_EQ (lane (4).length, 21);
         EXPECT_EQ (velocity (4, 20), c.expected);
         EXPECT_EQ (velocity (4, 22), 0) << "painting never extends the lane";
-        EXPECT_EQ (processor.undoDepth(), depth + 1);
+        EXPECT_EQ (patterns.undoDepth(), depth + 1);
 
-        processor.undoPatterns();
+        patterns.undo();
         EXPECT_EQ (lane (4).length, 16);
         EXPECT_EQ (velocity (4, 20), c.stored);
     }
@@ -169,13 +173,13 @@ TEST_F (GridTest, RightClickCyclesAccentGhostNormal)
                            Case { 120, { 58 } }, Case { 1, { 100 } } })
     {
         setLane (5, { { 7, c.from } });
-        const auto depth = processor.undoDepth();
+        const auto depth = patterns.undoDepth();
         for (int expected : c.cycle)
         {
             clickKey (5, 7, right);
             EXPECT_EQ (velocity (5, 7), expected) << "from " << c.from;
         }
-        EXPECT_EQ (processor.undoDepth(), depth + c.cycle.size());
+        EXPECT_EQ (patterns.undoDepth(), depth + c.cycle.size());
     }
 }
 
@@ -193,12 +197,12 @@ TEST_F (GridTest, ShiftDragSetsTheVelocityBetweenOneAndFull)
         EXPECT_EQ (velocity (6, 3), 1) << "a velocity drag never turns the step off";
         EXPECT_EQ (velocity (6, 4), 0);
     }
-    EXPECT_EQ (processor.undoDepth(), 1u);
+    EXPECT_EQ (patterns.undoDepth(), 1u);
 
     // On an off step, Shift-click paints like a plain click.
     clickKey (6, 10, shift);
     EXPECT_EQ (velocity (6, 10), 100);
-    EXPECT_EQ (processor.undoDepth(), 2u);
+    EXPECT_EQ (patterns.undoDepth(), 2u);
 }
 
 TEST_F (GridTest, OptionClickEndsTheLaneThere)
@@ -208,14 +212,14 @@ TEST_F (GridTest, OptionClickEndsTheLaneThere)
     EXPECT_EQ (lane (7).length, 1);
     EXPECT_EQ (velocity (7, 0), 100);
     EXPECT_EQ (velocity (7, 12), 58) << "later steps keep their values";
-    EXPECT_EQ (processor.undoDepth(), 1u);
+    EXPECT_EQ (patterns.undoDepth(), 1u);
 
     clickKey (7, 0, option);   // already ends there: not an edit
-    EXPECT_EQ (processor.undoDepth(), 1u);
+    EXPECT_EQ (patterns.undoDepth(), 1u);
 
     clickKey (7, 23, option);
     EXPECT_EQ (lane (7).length, 24);
-    EXPECT_EQ (processor.undoDepth(), 2u);
+    EXPECT_EQ (patterns.undoDepth(), 2u);
 }
 
 TEST_F (GridTest, CommandClickOnlyAsksForTheStepSettings)
@@ -229,33 +233,52 @@ TEST_F (GridTest, CommandClickOnlyAsksForTheStepSettings)
         EXPECT_EQ (s, 17);
         cell = rect;
     };
-    const auto before = processor.patterns().slots();
+    const auto before = patterns.slots;
 
+    // The command key is Ctrl on Linux and Windows: a Ctrl-click there is the step's settings,
+    // not the right-click's accent.
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
     clickKey (9, 17, command);
     EXPECT_EQ (settings, 1);
+   #if ! JUCE_MAC
+    clickKey (9, 17, ctrl);
+    EXPECT_EQ (settings, 2);
+   #endif
     EXPECT_EQ (cell, StepGrid::keyBounds (9, 17));
     EXPECT_EQ (clicks, 0);
-    EXPECT_EQ (processor.patterns().slots(), before);
-    EXPECT_EQ (processor.undoDepth(), 0u);
+    EXPECT_EQ (patterns.slots, before);
+    EXPECT_EQ (patterns.undoDepth(), 0u);
 
     // Without the callback nothing happens either.
     grid.onStepSettings = nullptr;
     clickKey (9, 17, command);
-    EXPECT_EQ (processor.patterns().slots(), before);
+    EXPECT_EQ (patterns.slots, before);
+}
+
+TEST (StepGridWords, TooltipNamesThisPlatformsKeys)
+{
+    const auto text = StepGrid::tooltipText();
+    EXPECT_TRUE (text.contains (wording::altKey() + "-click: the lane ends here"));
+    EXPECT_TRUE (text.contains (wording::commandKey() + "-click: the step's settings"));
+   #if JUCE_LINUX
+    EXPECT_FALSE (text.contains ("Option")) << text;
+    EXPECT_FALSE (text.contains ("Cmd")) << text;
+    EXPECT_TRUE (text.contains ("Alt-click") && text.contains ("Ctrl-click")) << text;
+   #endif
 }
 
 TEST_F (GridTest, EditsGoToTheEditSlotOnly)
 {
-    processor.patterns().setEditSlot (4);
+    patterns.edited = 4;
     clickKey (0, 0);
-    EXPECT_EQ (processor.patterns().slots()[4].lanes[0].velocity[0], 100);
+    EXPECT_EQ (patterns.slots[4].lanes[0].velocity[0], 100);
     EXPECT_EQ (velocity (0, 0), 0);
 }
 
 //==============================================================================
 TEST_F (GridTest, LengthControlStaysBetweenOneAndThirtyTwo)
 {
-    LengthControl length (processor, 8);
+    LengthControl length (patterns, 8);
     length.setSize (80, 22);
     const auto minus = [&] { click (length, 10.0f, 11.0f); };
     const auto plus = [&] { click (length, 70.0f, 11.0f); };
@@ -268,17 +291,17 @@ TEST_F (GridTest, LengthControlStaysBetweenOneAndThirtyTwo)
     for (const auto& c : cases)
     {
         setLane (8, {}, c.from);
-        const auto depth = processor.undoDepth();
+        const auto depth = patterns.undoDepth();
         c.action();
         EXPECT_EQ (lane (8).length, c.expected) << "from " << c.from;
         EXPECT_EQ (length.currentLength(), c.expected);
-        EXPECT_EQ (processor.undoDepth(), depth + c.undoSteps) << "from " << c.from;
+        EXPECT_EQ (patterns.undoDepth(), depth + c.undoSteps) << "from " << c.from;
     }
 }
 
 TEST_F (GridTest, LengthControlDragsSixPixelsAStepEachChangeItsOwnUndo)
 {
-    LengthControl length (processor, 2);
+    LengthControl length (patterns, 2);
     length.setSize (80, 22);
     setLane (2, {}, 16);
     {
@@ -289,13 +312,13 @@ TEST_F (GridTest, LengthControlDragsSixPixelsAStepEachChangeItsOwnUndo)
         EXPECT_EQ (lane (2).length, 17);
         g.by (0.0f, -12.4f);
         EXPECT_EQ (lane (2).length, 18);
-        EXPECT_EQ (processor.undoDepth(), 2u);
+        EXPECT_EQ (patterns.undoDepth(), 2u);
         g.by (0.0f, -400.0f);
         EXPECT_EQ (lane (2).length, 32);
         g.by (0.0f, 400.0f);
         EXPECT_EQ (lane (2).length, 1);
     }
-    EXPECT_EQ (processor.undoDepth(), 4u);
+    EXPECT_EQ (patterns.undoDepth(), 4u);
 
     // "+" then a drag: the drag starts from the new length.
     {
@@ -306,26 +329,62 @@ TEST_F (GridTest, LengthControlDragsSixPixelsAStepEachChangeItsOwnUndo)
     }
 }
 
-TEST_F (GridTest, LengthControlWheelKeepsTheRemainder)
+TEST_F (GridTest, LengthControlWheelTakesOneStepANotch)
 {
-    LengthControl length (processor, 0);
+    LengthControl length (patterns, 0);
     length.setSize (80, 22);
     setLane (0, {}, 16);
+    const float notch = WheelSteps::notchDelta();
 
-    struct Case { float delta; int expected; };
-    // Eight steps per unit of wheel travel; fractions add up: 0.8, 1.6 -> +1 (0.6 left), 0.76,
-    // 4.76 -> +4, -7.24 -> -7, 79.76 -> +79.
-    for (const auto c : { Case { 0.1f, 16 }, Case { 0.1f, 17 }, Case { 0.02f, 17 }, Case { 0.5f, 21 },
-                          Case { -1.0f, 14 }, Case { 10.0f, 32 } })
+    struct Case { float notches; int expected; };
+    for (const auto c : { Case { 1, 17 }, Case { 1, 18 }, Case { 1, 19 }, Case { -1, 18 }, Case { -3, 15 },
+                          Case { 40, 32 }, Case { -40, 1 } })
     {
-        wheel (length, 40.0f, 11.0f, c.delta);
-        EXPECT_EQ (lane (0).length, c.expected) << "after " << c.delta;
+        wheel (length, 40.0f, 11.0f, c.notches * notch);
+        EXPECT_EQ (lane (0).length, c.expected) << "after " << c.notches;
     }
+}
+
+TEST (WheelSteps, OneNotchIsOneStepWhateverSizeTheNotchComesIn)
+{
+    const float notch = WheelSteps::notchDelta();
+    struct Case { const char* what; std::vector<float> notches; std::vector<int> steps; };
+    const Case cases[] = {
+        { "whole notches up", { 1, 1, 1, 1 }, { 1, 1, 1, 1 } },
+        { "whole notches down", { -1, -1 }, { -1, -1 } },
+        { "a fast spin in one event", { 3 }, { 3 } },
+        { "a fine wheel's thirds", { 1 / 3.0f, 1 / 3.0f, 1 / 3.0f, 1 / 3.0f, 1 / 3.0f, 1 / 3.0f }, { 0, 0, 1, 0, 0, 1 } },
+        { "a trackpad's trickle", { 0.4f, 0.4f, 0.4f, 0.4f, 0.4f }, { 0, 0, 1, 0, 1 } },
+        { "turning back at once", { 0.6f, -1, 0.5f, 0.5f }, { 0, -1, 0, 1 } },
+        { "no movement", { 0 }, { 0 } },
+    };
+    for (const auto& c : cases)
+    {
+        WheelSteps wheel;
+        std::vector<int> steps;
+        for (const float n : c.notches)
+        {
+            juce::MouseWheelDetails details {};
+            details.deltaY = n * notch;
+            details.isSmooth = n != std::round (n);
+            steps.push_back (wheel.take (details));
+        }
+        EXPECT_EQ (steps, c.steps) << c.what;
+    }
+
+   #if JUCE_LINUX
+    // X11 sends 50/256 for every notch, which the old eight-steps-a-unit rule turned into 1, 2, 1, 2.
+    WheelSteps x11;
+    juce::MouseWheelDetails notchEvent {};
+    notchEvent.deltaY = 50.0f / 256.0f;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (x11.take (notchEvent), 1) << "notch " << i;
+   #endif
 }
 
 TEST_F (GridTest, LengthControlPictureShowsTheNumberYellowOffTheBar)
 {
-    LengthControl length (processor, 3);
+    LengthControl length (patterns, 3);
     length.setSize (80, 22);
     // The most saturated pixel of the number: paper white on 16 and 32, yellow otherwise.
     const auto numberInk = [&] (int steps) {
@@ -381,12 +440,6 @@ juce::Colour keyMiddle (const juce::Image& image, int r, int s, float scale = 1.
     return pictures::averageColour (image, { k.getX() + 8.0f, k.getY() + 9.0f, 10.0f, 5.0f }, scale);
 }
 
-juce::Colour litKeyMiddle (int v)
-{
-    const float level = 0.42f + 0.58f * (float) v / 127.0f;
-    const juce::Colour cap (0.133333f, 0.0203252f, std::min (0.964706f * level, 1.0f), 1.0f);
-    return cap.brighter (0.1f).interpolatedWith (cap.darker (0.12f), 0.52f);
-}
 } // namespace
 
 TEST_F (GridTest, PictureShowsKeysPlayPositionSelectedLaneAndEnds)
@@ -397,8 +450,9 @@ TEST_F (GridTest, PictureShowsKeysPlayPositionSelectedLaneAndEnds)
     setLane (3, { { 0, 100 }, { 31, 127 } }, 32);
     setLane (4, { { 0, 100 }, { 20, 100 } }, 1);
     setLane (5, { { 1, 100 }, { 3, 80 }, { 5, 127 } }, 17);
+    setLane (7, { { 0, 1 }, { 1, 20 }, { 2, 40 }, { 3, 58 }, { 4, 80 }, { 5, 100 }, { 6, 119 }, { 7, 127 } }, 16);
     {
-        auto p = processor.patterns().slots()[editSlot];
+        auto p = patterns.slots[editSlot];
         auto& steps = p.lanes[6].steps;
         p.lanes[6].velocity = { 100, 100, 100, 100, 100, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0 };
         steps[0].chance = 50;
@@ -411,7 +465,7 @@ TEST_F (GridTest, PictureShowsKeysPlayPositionSelectedLaneAndEnds)
         steps[6].chance = 25;
         steps[8].decay = -40;
         steps[8].condition = zb::firstOnly;
-        processor.setSlot (editSlot, p, false);
+        patterns.put (editSlot, p);
     }
     grid.playhead = 37;
     grid.selectedLane = 2;
@@ -420,12 +474,21 @@ TEST_F (GridTest, PictureShowsKeysPlayPositionSelectedLaneAndEnds)
 
     const auto image = pictureOnMetal ("step-grid", grid, true);
 
-    // Lit keys are warm white, brighter with the velocity; off keys are near black.
-    EXPECT_TRUE (coloursNear (keyMiddle (image, 0, 0), litKeyMiddle (100), 8));
-    EXPECT_TRUE (coloursNear (keyMiddle (image, 0, 4), litKeyMiddle (127), 8));
-    EXPECT_TRUE (coloursNear (keyMiddle (image, 0, 8), litKeyMiddle (58), 8));
+    // Lit keys are a warm white that gets brighter the harder the step hits; off keys are near
+    // black, far below the softest lit one.
+    float previous = 0.0f;
+    for (int s = 0; s < 8; ++s)
+    {
+        const auto key = keyMiddle (image, 7, s);
+        EXPECT_GT (brightness (key), previous + 0.01f) << "velocity " << velocity (7, s);
+        EXPECT_GE (key.getRed(), key.getBlue()) << "warm, velocity " << velocity (7, s);
+        EXPECT_LT (key.getSaturation(), 0.1f) << "a white, velocity " << velocity (7, s);
+        previous = brightness (key);
+    }
+    EXPECT_GT (brightness (keyMiddle (image, 7, 7)), 0.85f);
     EXPECT_LT (brightness (keyMiddle (image, 0, 8)), brightness (keyMiddle (image, 0, 0)) - 0.15f) << "ghost is dimmer";
     EXPECT_LT (brightness (keyMiddle (image, 0, 1)), 0.25f);
+    EXPECT_GT (brightness (keyMiddle (image, 7, 0)), brightness (keyMiddle (image, 0, 1)) + 0.12f);
     EXPECT_GT (brightness (keyMiddle (image, 0, 1)), brightness (keyMiddle (image, 0, 5))) << "every other group darker";
 
     // The accent bar is yellow on accented steps only.
@@ -451,13 +514,30 @@ TEST_F (GridTest, PictureShowsKeysPlayPositionSelectedLaneAndEnds)
     EXPECT_TRUE (coloursNear (ring (3, 5), juce::Colour (0xbfffd21a).withAlpha (1.0f).interpolatedWith (juce::Colours::black, 0.4f), 70))
         << "dimmer yellow on a dark key";
 
-    // Painted alone over nothing: the selected lane's ground is white at alpha 0x0b, the others
-    // clear; a stored step past the lane's end is a half-transparent dot.
+    // Painted alone over nothing: the selected lane's ground is a faint white, the others clear.
     const auto bare = pictures::render (grid, 1.0f);
-    EXPECT_TRUE (coloursNear (pictures::pixel (bare, 121.5f, 28.0f * 2 + 14.0f), juce::Colours::white.withAlpha ((juce::uint8) 0x0b), 1));
+    const auto selectedGround = pictures::pixel (bare, 121.5f, 28.0f * 2 + 14.0f);
+    EXPECT_GT (selectedGround.getAlpha(), 0);
+    EXPECT_LT (selectedGround.getAlpha(), 0x20);
+    EXPECT_GT (brightness (selectedGround.withAlpha (1.0f)), 0.9f);
     EXPECT_EQ (pictures::pixel (bare, 121.5f, 28.0f * 3 + 14.0f).getAlpha(), 0);
-    const auto dot = StepGrid::keyBounds (4, 20).toFloat();
-    EXPECT_TRUE (coloursNear (pictures::pixel (bare, dot.getX() + 13.0f, dot.getY() + 11.0f), juce::Colour (0x80222226), 2));
+
+    // Past a lane's end each step's place shows where the lane can grow: a stud that stands out
+    // from the plate and an engraved outline, while the place itself stays plate, not a key.
+    const auto plate = pictures::averageColour (image, { 121.0f, 28.0f * 4 + 6.0f, 2.0f, 16.0f });
+    for (const int s : { 1, 20, 31 })
+    {
+        const auto place = StepGrid::keyBounds (4, s).toFloat();
+        const auto stud = pictures::averageColour (image, juce::Rectangle<float> (2.0f, 2.0f).withCentre (place.getCentre()));
+        EXPECT_GT (brightness (stud), brightness (plate) + 0.15f) << "step " << s;
+        const auto edge = pictures::averageColour (image, { place.getX() + 6.0f, place.getY(), 14.0f, 1.0f });
+        EXPECT_GT (pictures::colourDistance (edge, plate), 12) << "step " << s;
+        const auto inside = pictures::averageColour (image, { place.getX() + 4.0f, place.getY() + 12.0f, 4.0f, 4.0f });
+        EXPECT_LT (pictures::colourDistance (inside, plate), 10) << "step " << s;
+    }
+    const auto offKey = keyMiddle (image, 3, 1);
+    const auto placeMiddle = pictures::averageColour (image, { StepGrid::keyBounds (4, 1).toFloat().getX() + 4.0f, 28.0f * 4 + 15.0f, 4.0f, 4.0f });
+    EXPECT_GT (pictures::colourDistance (offKey, placeMiddle), 6) << "an empty place does not look like an off key";
 
     // End bars: grey for 16 steps, yellow otherwise, none for 32; dots past the end.
     const auto endBar = [&] (int r, float x) { return pictures::averageColour (image, { x - 0.5f, 28.0f * r + 6.0f, 1.0f, 16.0f }); };
@@ -487,13 +567,18 @@ TEST (LaneButtons, PictureShowsEveryKindOnAndOff)
         // The key's lower left (y 16..19 of 24), clear of the letter and the icon.
         return pictures::averageColour (image, { 6.0f + 4 + 26 * i + 3.0f, 6.0f + 4 + 26 * row + 16.0f, 3.0f, 3.0f });
     };
-    // drawKey's body gradient at that height.
-    const auto body = [] (juce::Colour c) { return c.brighter (0.16f).interpolatedWith (c.darker (0.22f), 17.5f / 20.5f); };
-    const juce::Colour off (0xff35353a);
+    // Each key shows its named colour: nearer to it than to any other key colour.
+    const std::array<juce::Colour, 4> named { juce::Colour (0xff35353a), juce::Colour (0xffff4632), juce::Colour (0xffffd21a),
+                                              theme::colours::paper };
+    const auto nearest = [&] (juce::Colour c) {
+        return (int) (std::min_element (named.begin(), named.end(),
+                                        [c] (auto a, auto b) { return pictures::colourDistance (c, a) < pictures::colourDistance (c, b); })
+                      - named.begin());
+    };
     for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE (coloursNear (keyColour (0, i), body (off), 10)) << "off " << i;
-    EXPECT_TRUE (coloursNear (keyColour (1, 0), body (juce::Colour (0xffff4632)), 10));
-    EXPECT_TRUE (coloursNear (keyColour (1, 1), body (juce::Colour (0xffffd21a)), 10));
-    EXPECT_TRUE (coloursNear (keyColour (1, 2), body (off), 10));
-    EXPECT_TRUE (coloursNear (keyColour (1, 3), body (juce::Colour (0xfff6f5f1)), 10));
+        EXPECT_EQ (nearest (keyColour (0, i)), 0) << "off " << i;
+    EXPECT_EQ (nearest (keyColour (1, 0)), 1) << "mute on is red";
+    EXPECT_EQ (nearest (keyColour (1, 1)), 2) << "solo on is yellow";
+    EXPECT_EQ (nearest (keyColour (1, 2)), 0) << "roll has no on look";
+    EXPECT_EQ (nearest (keyColour (1, 3)), 3) << "a locked lane's key is paper white";
 }

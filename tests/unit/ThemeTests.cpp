@@ -3,6 +3,7 @@
 
 #include "PictureTesting.h"
 
+#include "widgets/PopupMenus.h"
 #include "widgets/Theme.h"
 #include "widgets/ZumbrelLookAndFeel.h"
 
@@ -34,12 +35,6 @@ juce::Image picture (const juce::String& name, juce::Component& component, juce:
     const auto image = pictures::render (component, 1.0f, background);
     pictures::save (image, name);
     return image;
-}
-
-// A key's body colour at the height `t` (0 top, 1 bottom) of its cap, as drawKey shades it.
-juce::Colour keyBody (juce::Colour colour, float t)
-{
-    return colour.brighter (0.16f).interpolatedWith (colour.darker (0.22f), t);
 }
 
 bool nearer (juce::Colour actual, juce::Colour to, juce::Colour than)
@@ -175,9 +170,9 @@ TEST (Theme, KeysShadeTheirColourAndWashOutWhenDisabled)
 {
     struct Case { const char* name; juce::Colour colour; bool pressed, enabled; };
     const Case cases[] = {
-        { "idle", juce::Colour (0xfff1f0ec), false, true },
-        { "on", juce::Colour (0xff1e1e21), false, true },
-        { "accent", juce::Colour (0xffffd21a), false, true },
+        { "idle", theme::colours::keyIdle, false, true },
+        { "on", theme::colours::keyOn, false, true },
+        { "accent", theme::colours::accent, false, true },
         { "red", theme::keyColours[0], false, true },
         { "orange", theme::keyColours[1], false, true },
         { "yellow", theme::keyColours[2], false, true },
@@ -192,16 +187,40 @@ TEST (Theme, KeysShadeTheirColourAndWashOutWhenDisabled)
                             cases[i].pressed, cases[i].enabled);
     });
 
+    // What a user sees of each key: its own colour in the middle, lit from above (the top of the
+    // cap brighter than its foot), a pressed key sitting lower, a disabled one washed towards grey
+    // and casting a fainter shadow.
+    const auto at = [&] (size_t i, float x, float y) { return pictures::pixel (image, 10.0f + 40.0f * (float) i + x, y); };
+    const juce::Colour grey (0xffcfcec9);
     for (size_t i = 0; i < std::size (cases); ++i)
     {
         const auto& c = cases[i];
         SCOPED_TRACE (c.name);
-        const float top = 10.0f + (c.pressed ? 0.9f : 0.0f);
-        const auto colour = c.enabled ? c.colour : c.colour.interpolatedWith (juce::Colour (0xffcfcec9), 0.5f);
-        const auto expected = c.pressed ? colour.brighter (0.02f).interpolatedWith (colour.darker (0.05f), (25.5f - top) / 30.0f)
-                                        : keyBody (colour, (25.5f - top) / 30.0f);
-        EXPECT_TRUE (coloursNear (pictures::pixel (image, 26.0f + 40.0f * (float) i, 25.0f), expected, 3));
+        const auto middle = at (i, 16.0f, 25.0f);
+        if (c.enabled)
+        {
+            EXPECT_TRUE (coloursNear (middle, c.colour, 24));
+        }
+        EXPECT_GT (at (i, 16.0f, 13.0f).getPerceivedBrightness(), at (i, 16.0f, 37.0f).getPerceivedBrightness());
     }
+
+    const auto index = [&] (const char* name) {
+        return (size_t) (std::find_if (std::begin (cases), std::end (cases), [name] (const Case& c) { return juce::String (c.name) == name; })
+                         - std::begin (cases));
+    };
+    const auto red = index ("red"), disabled = index ("disabled-red");
+    EXPECT_LT (pictures::colourDistance (at (disabled, 16.0f, 25.0f), grey), pictures::colourDistance (at (red, 16.0f, 25.0f), grey));
+    EXPECT_GT (pictures::colourDistance (at (disabled, 16.0f, 25.0f), grey), 20) << "washed, not grey";
+    // The shadow just under the key's foot: fainter under the disabled key.
+    EXPECT_GT (at (disabled, 16.0f, 41.5f).getPerceivedBrightness(), at (red, 16.0f, 41.5f).getPerceivedBrightness());
+
+    // Pressed, the cap's top edge sits lower: where the idle key's top edge is, the pressed key
+    // still shows the lighter ground above it.
+    const auto pressed = index ("ghost-pressed");
+    const auto ghostIdle = pictures::render (50, 50, 1.0f, [] (juce::Graphics& g) {
+        theme::drawKey (g, { 10.0f, 10.0f, 32.0f, 30.0f }, 4.5f, juce::Colour (0xff35353a), false, true);
+    }, lightGround);
+    EXPECT_GT (at (pressed, 16.0f, 10.3f).getPerceivedBrightness(), pictures::pixel (ghostIdle, 26.0f, 10.3f).getPerceivedBrightness() + 0.1f);
 }
 
 TEST (Theme, WordmarkLettersAreChromeAtTheCapHeight)
@@ -319,13 +338,14 @@ TEST (LookAndFeel, KnurlTicksStayBetween24And64)
 TEST (LookAndFeel, TextButtonsAreKeys)
 {
     ZumbrelLookAndFeel lnf;
-    struct Case { const char* name; bool on, accent, enabled; juce::uint32 key, face; };
+    using namespace theme::colours;
+    struct Case { const char* name; bool on, accent, enabled; juce::Colour key, face; };
     const Case cases[] = {
-        { "off", false, false, true, 0xfff1f0ec, 0xff111113 },
-        { "on", true, false, true, 0xff1e1e21, 0xfff6f5f1 },
-        { "accent-on", true, true, true, 0xffffd21a, 0xff111113 },
-        { "accent-off", false, true, true, 0xfff1f0ec, 0xff111113 },
-        { "disabled", false, false, false, 0xfff1f0ec, 0xff8a8a8f },
+        { "off", false, false, true, keyIdle, ink },
+        { "on", true, false, true, keyOn, paper },
+        { "accent-on", true, true, true, accent, ink },
+        { "accent-off", false, true, true, keyIdle, ink },
+        { "disabled", false, false, false, keyIdle, keyDisabledText },
     };
 
     for (const auto& c : cases)
@@ -345,10 +365,18 @@ TEST (LookAndFeel, TextButtonsAreKeys)
         picture (juce::String ("button-text-") + c.name, button);
         button.setLookAndFeel (nullptr);
 
-        const auto key = c.enabled ? juce::Colour (c.key) : juce::Colour (c.key).interpolatedWith (juce::Colour (0xffcfcec9), 0.5f);
-        EXPECT_TRUE (coloursNear (pictures::pixel (image, 5.0f, 14.0f), keyBody (key, 14.0f / 27.0f), 3));
+        // The key in its named colour (washed towards grey when disabled).
+        const auto body = pictures::pixel (image, 5.0f, 14.0f);
+        if (c.enabled)
+        {
+            EXPECT_TRUE (coloursNear (body, c.key, 24));
+        }
+        else
+        {
+            EXPECT_LT (pictures::colourDistance (body, keyDisabledMix), pictures::colourDistance (c.key, keyDisabledMix));
+        }
         // The stop icon, 1 px down like text, in the face colour.
-        EXPECT_TRUE (coloursNear (pictures::pixel (image, 22.0f, 15.0f), juce::Colour (c.face), 2));
+        EXPECT_TRUE (coloursNear (pictures::pixel (image, 22.0f, 15.0f), c.face, 2));
     }
 }
 
@@ -425,7 +453,7 @@ TEST (LookAndFeel, ComboBoxIsAKeyWithAnArrow)
     EXPECT_FLOAT_EQ (label->getFont().getHeight(), 11.5f);
     box.setLookAndFeel (nullptr);
 
-    EXPECT_TRUE (coloursNear (pictures::pixel (image, 104, 6), keyBody (juce::Colour (0xfff1f0ec), 6.0f / 23.0f), 3));
+    EXPECT_TRUE (coloursNear (pictures::pixel (image, 104, 6), theme::colours::keyIdle, 24));
     EXPECT_TRUE (coloursNear (pictures::pixel (image, 106, 11), juce::Colour (0xff111113), 8)) << "the arrow";
 }
 
@@ -455,4 +483,62 @@ TEST (LookAndFeel, PanelTitleAndCornerResizer)
                                  juce::Colours::transparentBlack);
     EXPECT_TRUE (coloursNear (pictures::pixel (corner, 13.0f, 13.0f), juce::Colour (0x808a8a8f), 40));
     EXPECT_EQ (pictures::pixel (corner, 3.0f, 3.0f).getAlpha(), 0);
+}
+
+namespace
+{
+// Notes the areas a component was asked to repaint.
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    juce::RectangleList<int> asked;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { asked.add ({ 0, 0, 1 << 20, 1 << 20 }); return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { asked.add (area); return true; }
+    void releaseResources() override {}
+};
+} // namespace
+
+// A menu window that closes has the windows under it repaint the area it covered, and only that:
+// without a compositor nothing else takes its picture off the panel.
+TEST (LookAndFeel, AClosedMenuHasTheWindowsUnderItRepaintWhatItCovered)
+{
+    juce::Component window, elsewhere, menu;
+    window.setBounds (0, 0, 400, 300);
+    elsewhere.setBounds (500, 0, 200, 200);
+    auto* underMenu = new RepaintRecorder();
+    auto* awayFromMenu = new RepaintRecorder();
+    window.setCachedComponentImage (underMenu);
+    elsewhere.setCachedComponentImage (awayFromMenu);
+    for (auto* c : { &window, &elsewhere })
+        c->setVisible (true);
+    menu.setBounds (350, 60, 120, 80);   // reaches past the window's right edge
+    menu.setVisible (true);
+    underMenu->asked.clear();   // showing the windows repainted them whole
+    awayFromMenu->asked.clear();
+
+    const juce::Component::SafePointer<juce::Component> a (&window), b (&elsewhere);
+    menus::repaintUnderWhenClosed (menu, [a, b] {
+        std::vector<juce::Component*> windows;
+        for (auto* c : { a.getComponent(), b.getComponent() })
+            if (c != nullptr)
+                windows.push_back (c);
+        return windows;
+    });
+    EXPECT_TRUE (underMenu->asked.isEmpty()) << "nothing while the menu is open";
+
+    menu.setVisible (false);
+    EXPECT_EQ (underMenu->asked.getBounds(), juce::Rectangle<int> (350, 60, 50, 80));
+    EXPECT_TRUE (awayFromMenu->asked.isEmpty());
+
+    underMenu->asked.clear();
+    menu.setVisible (true);
+    menu.setVisible (false);
+    EXPECT_TRUE (underMenu->asked.isEmpty()) << "one closing, one repaint";
+
+    // The look-and-feel takes care of every menu window made in its look.
+    ZumbrelLookAndFeel lnf;
+    juce::Component another;
+    another.setVisible (true);
+    lnf.preparePopupMenuWindow (another);
+    another.setVisible (false);
 }

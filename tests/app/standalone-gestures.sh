@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# The standalone application driven with real X events on a display without a window manager or a
+# compositor (Xvfb), looked at in screenshots:
+#  - a pattern key's right-click menu comes in the machine's black look, and once closed leaves no
+#    trace of itself on the panel;
+#  - Space plays (the play key lights) and, with no audio device open, the status line says so;
+#  - Ctrl+Z undoes a step and Ctrl+Shift+Z brings it back;
+#  - the corner resizer cannot make the window larger than the screen, and a size kept on a larger
+#    screen opens within a smaller one.
+# Usage: standalone-gestures.sh APP ARTEFACT_DIR
+set -euo pipefail
+
+convert=/usr/bin/convert
+compare=/usr/bin/compare
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A check that failed: noted, and the run goes on so that one run shows every fault.
+miss() { echo "FAIL: $*" | tee -a "$home/failures" >&2; }
+
+#==============================================================================
+# Helpers for one phase, run on the display the phase was given.
+
+# shellcheck source=app-window.sh
+. "$(dirname "$0")/app-window.sh"
+
+start_app() {
+  start_app_window
+  measure
+}
+
+quit_app() { quit_app_window; }
+
+# The window's place and the editor's inside it: the window adds a 4 px border and its title bar.
+measure() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  editor_w=$((WIDTH - 8))
+  editor_h=$(awk -v w="$editor_w" 'BEGIN { printf "%d", w * 974 / 1400 + 0.5 }')
+  editor_x=$((X + 4))
+  editor_y=$((Y + HEIGHT - 4 - editor_h))
+  local title=$((editor_y - Y - 4))
+  [ "$title" -ge 16 ] && [ "$title" -le 48 ] || fail "unexpected window layout: ${WIDTH}x${HEIGHT}, title bar $title px"
+}
+
+# A point of the panel's 1400 x 974 design on the screen.
+at() {
+  awk -v dx="$1" -v dy="$2" -v x="$editor_x" -v y="$editor_y" -v w="$editor_w" \
+    'BEGIN { s = w / 1400; printf "%d %d", x + dx * s, y + dy * s }'
+}
+
+shot() { import -window root "$artefacts/$1.png"; }
+
+# "r g b" of one screen pixel in a screenshot.
+pixel() {
+  "$convert" "$artefacts/$1.png" -format \
+    "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+# How many pixels of a screen area differ between two screenshots.
+differing() {
+  local area="$3x$4+$1+$2"
+  "$convert" "$artefacts/$5.png" -crop "$area" +repage "$home/a.png"
+  "$convert" "$artefacts/$6.png" -crop "$area" +repage "$home/b.png"
+  "$compare" -metric AE -fuzz 4% "$home/a.png" "$home/b.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+near() {   # near R G B  r g b  tolerance
+  local d=0 i
+  local -a want=("$1" "$2" "$3") got=("$4" "$5" "$6")
+  for i in 0 1 2; do
+    local diff=$(( want[i] - got[i] )); diff=${diff#-}
+    [ "$diff" -gt "$d" ] && d=$diff
+  done
+  [ "$d" -le "$7" ]
+}
+
+#==============================================================================
+phase_gestures() {
+  start_app
+  shot gestures-before
+
+  # The right-click menu of pattern key 1.
+  read -r kx ky <<< "$(at 223 643)"
+  xdotool mousemove --sync "$kx" "$ky" click 3
+  sleep 0.8
+  local menu
+  menu="$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -n 1 || true)"
+  [ -n "$menu" ] || fail "the pattern key's right-click opened no menu"
+  eval "$(xdotool getwindowgeometry --shell "$menu" | sed 's/^/MENU_/')"
+  shot gestures-menu
+  for f in 30 50 70; do
+    local py=$((MENU_Y + MENU_HEIGHT * f / 100))
+    # shellcheck disable=SC2046
+    near 17 17 19 $(pixel gestures-menu $((MENU_X + MENU_WIDTH - 4)) "$py") 12 \
+      || miss "the menu's ground at $f % is $(pixel gestures-menu $((MENU_X + MENU_WIDTH - 4)) "$py"), not the machine's black"
+  done
+  local drawn
+  drawn="$(differing "$MENU_X" "$MENU_Y" "$MENU_WIDTH" "$MENU_HEIGHT" gestures-before gestures-menu)"
+  [ "$drawn" -gt $((MENU_WIDTH * MENU_HEIGHT / 2)) ] || miss "the menu was not on the screen ($drawn pixels changed)"
+
+  xdotool key Escape
+  sleep 0.8
+  if xdotool search --onlyvisible --name '^menu$' > /dev/null 2>&1; then
+    miss "Escape left the menu open"
+  fi
+  shot gestures-menu-closed
+  local left
+  left="$(differing "$MENU_X" "$MENU_Y" "$MENU_WIDTH" "$MENU_HEIGHT" gestures-before gestures-menu-closed)"
+  [ "$left" -le 20 ] || miss "the closed menu left $left pixels of itself on the panel"
+
+  # Space plays; with no audio device the status line says so.
+  read -r hx hy <<< "$(at 700 40)"
+  xdotool mousemove --sync "$hx" "$hy"
+  xdotool key space
+  sleep 0.6
+  shot gestures-play
+  read -r px py <<< "$(at 862 25)"
+  local key
+  key="$(pixel gestures-play "$px" "$py")"
+  # shellcheck disable=SC2086
+  near 255 210 26 $key 40 || miss "Space did not light the play key (it is $key)"
+  read -r sx sy <<< "$(at 744 56)"
+  local status_w status_h
+  status_w=$(awk -v w="$editor_w" 'BEGIN { printf "%d", 640 * w / 1400 }')
+  status_h=$(awk -v w="$editor_w" 'BEGIN { printf "%d", 14 * w / 1400 }')
+  [ "$(differing "$sx" "$sy" "$status_w" "$status_h" gestures-before gestures-play)" -gt 40 ] \
+    || miss "no status text after playing without an audio device"
+  xdotool key space
+  sleep 0.4
+
+  # Ctrl+Z undoes a click on a step, Ctrl+Shift+Z redoes it.
+  read -r gx gy <<< "$(at 239 310)"   # lane 1, step 2
+  xdotool mousemove --sync "$gx" "$gy" click 1
+  sleep 0.5
+  shot gestures-step
+  local before after
+  before="$(pixel gestures-before "$gx" "$gy")"
+  after="$(pixel gestures-step "$gx" "$gy")"
+  [ "$before" != "$after" ] || miss "the click on a step changed nothing"
+  xdotool key ctrl+z
+  sleep 0.5
+  shot gestures-undo
+  # shellcheck disable=SC2046
+  near $before $(pixel gestures-undo "$gx" "$gy") 6 || miss "Ctrl+Z did not undo the step"
+  xdotool key ctrl+shift+z
+  sleep 0.5
+  shot gestures-redo
+  # shellcheck disable=SC2046
+  near $after $(pixel gestures-redo "$gx" "$gy") 6 || miss "Ctrl+Shift+Z did not redo the step"
+
+  resize_to_screen_corner gestures-resized
+  quit_app
+
+  # The next start keeps the size, still within the screen.
+  start_app
+  within_screen "the next start"
+  quit_app
+}
+
+# Drags the editor's corner resizer to the screen's far corner from a window at the top left.
+resize_to_screen_corner() {
+  xdotool windowmove "$window" 0 0
+  sleep 0.5
+  measure
+  local cx=$((editor_x + editor_w - 5)) cy=$((editor_y + editor_h - 5))
+  xdotool mousemove --sync "$cx" "$cy" mousedown 1
+  xdotool mousemove --sync $(( (cx + screen_w) / 2 )) $(( (cy + screen_h) / 2 ))
+  xdotool mousemove --sync $((screen_w - 1)) $((screen_h - 1))
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.8
+  measure
+  shot "$1"
+  within_screen "after the corner was dragged to the screen's corner"
+}
+
+within_screen() {
+  measure
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_w" ] && [ $((Y + HEIGHT)) -le "$screen_h" ] \
+    || miss "$1 the window is ${WIDTH}x${HEIGHT} at $X,$Y on a ${screen_w}x${screen_h} screen"
+}
+
+phase_large_screen() {
+  start_app
+  resize_to_screen_corner large-screen
+  [ "$editor_w" -ge 2090 ] || miss "on a large screen the editor only grew to $editor_w px"
+  quit_app
+}
+
+phase_small_screen() {
+  start_app
+  shot small-screen
+  within_screen "opened after a larger screen:"
+  quit_app
+}
+
+#==============================================================================
+if [ "${1:-}" = "--phase" ]; then
+  phase="$2" app="$3" artefacts="$4" home="$5"
+  read -r screen_w screen_h <<< "$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')"
+  "phase_$phase"
+  exit 0
+fi
+
+app="$1"
+artefacts="$2"
+mkdir -p "$artefacts"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+
+run_phase() {   # run_phase SCREEN NAME
+  xvfb-run -a -s "-screen 0 $1x24" "$0" --phase "$2" "$app" "$artefacts" "$home"
+}
+
+run_phase 1600x1200 gestures
+run_phase 2600x1800 large_screen
+run_phase 1600x1200 small_screen
+[ ! -s "$home/failures" ] || { echo "$(wc -l < "$home/failures") check(s) failed" >&2; exit 1; }
+echo "standalone gestures: menu look and repaint, Space with the no-device status, Ctrl+Z / Ctrl+Shift+Z, and the window held to the screen (screenshots in $artefacts)"
