@@ -1,5 +1,6 @@
 #include "sound/DrumVoice.h"
 
+#include "sound/Circuits.h"
 #include "sound/DecayRanges.h"
 #include "sound/FastMath.h"
 #include "sound/VoiceTypes.h"
@@ -19,20 +20,8 @@ constexpr float silenceLevel = 0.0001f;   // -80 dB: a hit whose envelopes are a
 constexpr int minimumHitAge = 64;         // a hit sounds at least this many samples
 constexpr int controlInterval = 16;       // samples between LFO and filter-coefficient updates
 
-constexpr std::array<double, 6> metalFrequencies { 205.3, 304.4, 369.6, 522.7, 540.0, 800.0 };
-constexpr std::array<double, 6> jingleFrequencies { 3150.0, 4120.0, 5290.0, 6650.0, 8070.0, 9380.0 };
-
-// Body frequencies of the three drums (LT, MT, HT) per skin.
-constexpr std::array<double, 3> tomBase { 92.0, 128.0, 176.0 };
-constexpr std::array<double, 3> congaBase { 170.0, 250.0, 370.0 };
-constexpr std::array<double, 3> bongoBase { 330.0, 430.0, 560.0 };
 
 float clamp01 (float x) noexcept { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
-
-double drumBase (const std::array<double, 3>& table, int voice) noexcept
-{
-    return table[(size_t) std::clamp (voice - 2, 0, 2)];
-}
 } // namespace
 
 // The values render works out once per call.
@@ -70,14 +59,16 @@ DrumVoice::Circuit DrumVoice::circuitFor (int v, int type) noexcept
 }
 
 //==============================================================================
-void DrumVoice::prepare (int v, double rate, unsigned seed) noexcept
+void DrumVoice::prepare (int v, double rate, unsigned newSeed) noexcept
 {
-    voice = std::clamp (v, 0, 10);
-    sampleRate = rate > 0.0 ? rate : 44100.0;
-    inverseSampleRate = 1.0 / sampleRate;
-    bassHoldSamples = (int) (0.005 * sampleRate);
-    clickSamples = (int) (0.0007 * sampleRate);
+    tools.voice = std::clamp (v, 0, 10);
+    tools.setSampleRate (rate);
+    seed = newSeed;
+    reset();
+}
 
+void DrumVoice::reset() noexcept
+{
     for (auto& h : hits)
         h = Hit {};
     newest = 0;
@@ -90,6 +81,7 @@ void DrumVoice::prepare (int v, double rate, unsigned seed) noexcept
     voiceFilterPending = {};
     voiceFilterStale = false;
 
+    auto& noiseGenerator = tools.noiseGenerator;
     noiseGenerator.state = (std::uint32_t) seed * 2654435761u + 12345u;
     // xorshift never leaves zero; one seed in 2^32 would otherwise give constant noise.
     if (noiseGenerator.state == 0)
@@ -107,7 +99,7 @@ void DrumVoice::trigger (float velocity, float dynamics, const VoiceParams& para
 {
     auto& previous = hits[(size_t) newest];
     if (previous.active && ! (previous.releaseStep > 0.0f))
-        previous.releaseStep = (float) (1.0 / (0.004 * sampleRate));
+        previous.releaseStep = (float) (1.0 / (0.004 * tools.sampleRate));
 
     // Taking the other slot cuts whatever still sounds there: never more than two hits per sound.
     newest = 1 - newest;
@@ -122,16 +114,16 @@ void DrumVoice::trigger (float velocity, float dynamics, const VoiceParams& para
 
     h.detune = std::exp2 (noise() / 1200.0f);
     h.pitch = std::exp2 ((double) params.stepTune / 12.0);
-    h.type = hasVoiceType (voice) ? std::clamp (params.type, 0, 2) : 0;
-    h.circuit = circuitFor (voice, h.type);
+    h.type = hasVoiceType (tools.voice) ? std::clamp (params.type, 0, 2) : 0;
+    h.circuit = circuitFor (tools.voice, h.type);
 
-    const double nominalDecay = decaySecondsFor (voice, h.type, params.decay);
+    const double nominalDecay = decaySecondsFor (tools.voice, h.type, params.decay);
     const float decayJitter = noise();
 
     dynamics = clamp01 (dynamics);
     h.gain = (1.0f + 0.035f * noise()) * ((1.0f - dynamics) + dynamics * std::pow (velocity, 1.4f));
 
-    h.attackStep = (float) (1.0 / (std::max ((double) params.attack, 0.0003) * sampleRate));
+    h.attackStep = (float) (1.0 / (std::max ((double) params.attack, 0.0003) * tools.sampleRate));
     h.env1.level = 1.0f;
 
     if (std::abs (params.pitchEnv) > 0.01f)
@@ -139,7 +131,7 @@ void DrumVoice::trigger (float velocity, float dynamics, const VoiceParams& para
         h.pitchEnvLevel = 1.0f;
         h.pitchEnvDepth = params.pitchEnv;
         const double time = std::max (0.25 * std::max ((double) params.pitchEnvTime, 0.002), 0.00005);
-        h.pitchEnvMultiplier = (float) std::exp (-1.0 / (time * sampleRate));
+        h.pitchEnvMultiplier = (float) std::exp (-1.0 / (time * tools.sampleRate));
     }
 
     const bool samplePlayable = params.useSample && sample != nullptr && sample->length() >= 5 && sample->sampleRate > 0.0;
@@ -168,8 +160,8 @@ void DrumVoice::startSample (Hit& h, const VoiceParams& params, const SamplePtr&
         const double span = ((double) length - h.startOffset) / sample->sampleRate;
         const double shaped = std::pow ((double) clamp01 (params.sampleDecay), 1.5) * span;
         const double seconds = std::max (shaped, 0.012) * (1.0 + 0.03 * noise());
-        h.holdSamples = (int) std::min (0.3 * seconds * sampleRate, (double) INT_MAX);
-        h.env1.multiplier = t60 (0.7 * seconds);
+        h.holdSamples = (int) std::min (0.3 * seconds * tools.sampleRate, (double) INT_MAX);
+        h.env1.multiplier = tools.t60 (0.7 * seconds);
     }
     else
     {
@@ -180,31 +172,7 @@ void DrumVoice::startSample (Hit& h, const VoiceParams& params, const SamplePtr&
 
 void DrumVoice::startCircuit (Hit& h, const VoiceParams& params, double d, float tone) noexcept
 {
-    auto set = [] (Envelope& e, float multiplier) { e.level = 1.0f; e.multiplier = multiplier; };
-
-    switch (h.circuit)
-    {
-        case Circuit::bassDrum:   set (h.env1, t60 (d)); set (h.env2, tau (0.09)); set (h.env3, tau (0.016)); set (h.env4, tau (0.0016)); break;
-        case Circuit::snare:      set (h.env1, t60 (0.4 * d)); set (h.env2, t60 (d)); set (h.env3, tau (0.011)); break;
-        case Circuit::tom:        set (h.env1, t60 (d)); set (h.env2, t60 (0.3 * d)); set (h.env3, tau (0.05)); set (h.env4, tau (0.004)); break;
-        case Circuit::conga:      set (h.env1, t60 (d)); set (h.env2, t60 (0.25 * d)); set (h.env3, tau (0.008)); set (h.env4, tau (0.003)); break;
-        case Circuit::bongo:      set (h.env1, t60 (d)); set (h.env2, t60 (0.25 * d)); set (h.env3, tau (0.006)); set (h.env4, tau (0.002)); break;
-        case Circuit::rim:        set (h.env1, t60 (d)); set (h.env4, tau (0.0012)); break;
-        case Circuit::clave:      set (h.env1, t60 (d)); set (h.env4, tau (0.0008)); break;
-        case Circuit::cowbell:    set (h.env1, t60 (d)); set (h.env2, tau (0.012)); set (h.env4, tau (0.0012)); break;
-        case Circuit::clap:       set (h.env1, t60 (d)); set (h.env5, tau (0.0024)); break;
-        case Circuit::hat:        set (h.env1, t60 (d)); break;
-        case Circuit::crash:      set (h.env1, t60 (d)); set (h.env2, t60 (0.25)); break;
-        case Circuit::shaker:     set (h.env1, t60 (d)); set (h.env2, t60 (0.25)); break;
-        case Circuit::tambourine: set (h.env1, t60 (d)); set (h.env2, t60 (0.12)); break;
-        case Circuit::ride:       set (h.env1, t60 (d)); set (h.env2, t60 (0.7 * d)); break;
-    }
-
-    if (h.circuit == Circuit::clap)
-        h.clapSpacing = std::max (1, (int) std::lround ((0.0065 + 0.011 * tone) * sampleRate));
-
-    if (h.circuit == Circuit::shaker)
-        h.attackStep = std::min (h.attackStep, (float) (1.0 / (((1.0 - tone) * 0.009 + 0.0015) * sampleRate)));
+    circuits::withCircuit (h.circuit, [&] (auto c) { circuits::CircuitType<decltype (c)::value>::start (h, tools, d, tone); });
 
     // Free-running oscillators would start every hit identically; random phases keep rolls alive.
     for (auto& s : h.squares)
@@ -223,32 +191,6 @@ void DrumVoice::forceRelease (float step) noexcept
 }
 
 //==============================================================================
-inline float DrumVoice::sine (double& phase, double frequency) const noexcept
-{
-    phase += frequency * inverseSampleRate;
-    if (phase >= 1.0)
-        phase -= std::floor (phase);
-    return (float) fastmath::sinOfPhase (phase);
-}
-
-float DrumVoice::t60 (double seconds) const noexcept
-{
-    return (float) std::exp (-6.907755 / (std::max (seconds, 0.0005) * sampleRate));
-}
-
-float DrumVoice::tau (double seconds) const noexcept
-{
-    return (float) std::exp (-1.0 / (seconds * sampleRate));
-}
-
-void DrumVoice::setFilter (Svf& f, double cutoff, double q) const noexcept
-{
-    // Written so that a NaN cutoff also lands on the floor.
-    if (! (cutoff > 10.0))
-        cutoff = 10.0;
-    f.setPrewarped (fastmath::tanHalfCycles (std::min (cutoff, 0.49 * sampleRate) * inverseSampleRate), q);
-}
-
 void DrumVoice::updateHitFilters (Hit& h, double p, float tone, bool fixedToo) noexcept
 {
     // Between hits the pitch factor moves only with the pitch LFO, and the cutoffs that do not follow
@@ -257,54 +199,7 @@ void DrumVoice::updateHitFilters (Hit& h, double p, float tone, bool fixedToo) n
         return;
     h.filterPitch = p;
     h.filterTone = tone;
-
-    const double root = std::sqrt (p);
-    switch (h.circuit)
-    {
-        case Circuit::bassDrum:   if (fixedToo) setFilter (h.filterA, 3200.0, 0.9); break;
-        case Circuit::snare:      setFilter (h.filterB, 1400.0 * root, 0.7); break;
-        case Circuit::tom:        if (fixedToo) setFilter (h.filterA, 2800.0, 0.75); break;
-        case Circuit::conga:      if (fixedToo) setFilter (h.filterA, 3500.0, 0.75); break;
-        case Circuit::bongo:      if (fixedToo) setFilter (h.filterA, 5200.0, 0.75); break;
-        case Circuit::rim:        setFilter (h.filterA, 2300.0 * p, 1.4 + tone); break;
-        case Circuit::clave:      if (fixedToo) setFilter (h.filterA, 4000.0, 0.7); break;
-        case Circuit::cowbell:
-            setFilter (h.filterA, 900.0 * p, 1.1);
-            setFilter (h.filterB, 420.0 * p, 0.7);
-            break;
-        case Circuit::clap:
-            setFilter (h.filterA, 1150.0 * p, 1.6);
-            setFilter (h.filterC, 2500.0 * p, 2.2);
-            break;
-        case Circuit::hat:
-            setFilter (h.filterA, 8200.0 * root, 0.95);
-            setFilter (h.filterB, 6400.0 * root, 0.7);
-            if (fixedToo)
-                setFilter (h.filterC, 7500.0, 0.7);
-            break;
-        case Circuit::crash:
-            setFilter (h.filterA, 5400.0 * root, 0.6);
-            setFilter (h.filterB, 3600.0 * root, 0.7);
-            if (fixedToo)
-                setFilter (h.filterC, 5000.0, 0.7);
-            break;
-        case Circuit::shaker:
-            setFilter (h.filterA, 7500.0 * root, 0.8);
-            setFilter (h.filterB, 5000.0 * root, 0.7);
-            break;
-        case Circuit::tambourine:
-            setFilter (h.filterA, 7000.0 * root, 0.7);
-            setFilter (h.filterB, 4500.0 * root, 0.7);
-            if (fixedToo)
-                setFilter (h.filterC, 8000.0, 0.7);
-            break;
-        case Circuit::ride:
-            setFilter (h.filterA, 6600.0 * root, 1.7);
-            setFilter (h.filterB, 3000.0 * root, 0.7);
-            if (fixedToo)
-                setFilter (h.filterC, 6000.0, 0.7);
-            break;
-    }
+    circuits::withCircuit (h.circuit, [&] (auto c) { circuits::CircuitType<decltype (c)::value>::setFilters (h, tools, p, tone, fixedToo); });
 }
 
 //==============================================================================
@@ -353,22 +248,20 @@ auto withKind (int kind, Body&& body)
 
 // Envelopes a circuit never starts stay at level 0 with multiplier 0; letting them fall changes
 // nothing, so each circuit lets fall only its own.
-enum EnvelopeBits : unsigned { env1Bit = 1, env2Bit = 2, env3Bit = 4, env4Bit = 8, env5Bit = 16 };
-
-constexpr unsigned envelopesOf (int kind) noexcept
+template <unsigned falling>
+forcedinline void fallEnvelopes (DrumVoice::Hit& h, bool env1Falls) noexcept
 {
-    using C = DrumVoice::Circuit;
-    switch ((C) kind)
-    {
-        case C::bassDrum: case C::tom: case C::conga: case C::bongo: return env1Bit | env2Bit | env3Bit | env4Bit;
-        case C::snare: return env1Bit | env2Bit | env3Bit;
-        case C::rim: case C::clave: return env1Bit | env4Bit;
-        case C::cowbell: return env1Bit | env2Bit | env4Bit;
-        case C::clap: return env1Bit | env5Bit;
-        case C::hat: return env1Bit;
-        case C::crash: case C::shaker: case C::tambourine: case C::ride: return env1Bit | env2Bit;
-    }
-    return env1Bit | env2Bit | env3Bit | env4Bit | env5Bit;
+    using namespace circuits;
+    if ((falling & env1Bit) != 0 && env1Falls)
+        h.env1.fall();
+    if constexpr ((falling & env2Bit) != 0)
+        h.env2.fall();
+    if constexpr ((falling & env3Bit) != 0)
+        h.env3.fall();
+    if constexpr ((falling & env4Bit) != 0)
+        h.env4.fall();
+    if constexpr ((falling & env5Bit) != 0)
+        h.env5.fall();
 }
 } // namespace
 
@@ -386,7 +279,12 @@ forcedinline float DrumVoice::renderHit (Hit& h, double ratio, float tone) noexc
     if constexpr (kind == sampleKind)
         out = renderSampleFrame (h, j);
     else
-        out = renderCircuit<kind> (h, j, tone);
+    {
+        using Type = circuits::CircuitType<(Circuit) kind>;
+        bool env1Falls = true;
+        out = Type::render (h, tools, j, tone, env1Falls);
+        fallEnvelopes<Type::envelopes> (h, env1Falls);
+    }
 
     const int ageBefore = h.age++;
     h.attackLevel = std::min (h.attackLevel + h.attackStep, 1.0f);
@@ -455,135 +353,12 @@ float DrumVoice::renderSampleFrame (Hit& h, double j) noexcept
     const float b = w + a;
     const float value = ((a * f - b) * f + c) * f + y0;
 
-    const double step = j * s.sampleRate * inverseSampleRate;
+    const double step = j * s.sampleRate * tools.inverseSampleRate;
     h.position += h.reverse ? -step : step;
 
     const float out = 0.5f * value * h.env1.level;
     if (h.age >= h.holdSamples)
         h.env1.fall();
-    return out;
-}
-
-template <int kind>
-forcedinline float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
-{
-    constexpr auto circuit = (Circuit) kind;
-    const float e1 = h.env1.level, e2 = h.env2.level, e3 = h.env3.level, e4 = h.env4.level;
-    bool env1Falls = true;
-    float out = 0.0f;
-
-    if constexpr (circuit == Circuit::bassDrum)
-    {
-        const double m = 1.0 + e3 * (2.7 + 0.9 * h.velocity) + 0.3 * e2;
-        const float body = fastmath::tanh (1.7f * sine (h.bodyPhase[0], 49.0 * m * j)) * 1.0690614f;
-        float click = h.filterA.process (noise()).band * e4 * 1.6f;
-        if (h.age < clickSamples)
-            click += 0.8f * (1.0f - (float) h.age / (float) clickSamples);
-        out = 0.62f * body * e1 + (0.08f + 0.5f * tone) * click;
-        env1Falls = h.age > bassHoldSamples;
-    }
-    else if constexpr (circuit == Circuit::snare)
-    {
-        const double m = 1.0 + 0.45 * e3;
-        const float body = fastmath::tanh (1.3f * (0.62f * sine (h.bodyPhase[0], 182.0 * m * j)
-                                                   + 0.38f * sine (h.bodyPhase[1], 331.0 * m * j)));
-        const float snares = h.filterB.process (noise()).high;
-        out = (0.62f - 0.22f * tone) * body * e1 + (0.12f + 0.5f * tone) * snares * e2;
-    }
-    else if constexpr (circuit == Circuit::tom)
-    {
-        const double f = drumBase (tomBase, voice) * j * (1.0 + e3 * (0.12 + 0.9 * tone));
-        const float body = fastmath::tanh (1.25f * (sine (h.bodyPhase[0], f) + 0.2f * e2 * sine (h.bodyPhase[1], 1.52 * f)));
-        out = 0.6f * body * e1 + 0.5f * h.filterA.process (noise()).low * e4;
-    }
-    else if constexpr (circuit == Circuit::conga || circuit == Circuit::bongo)
-    {
-        constexpr bool conga = circuit == Circuit::conga;
-        const double f = drumBase (conga ? congaBase : bongoBase, voice) * j * (1.0 + e3 * (conga ? 0.12 : 0.18));
-        const float overtone = sine (h.bodyPhase[1], (conga ? 2.02 : 2.38) * f);
-        const float body = fastmath::tanh (1.15f * (sine (h.bodyPhase[0], f) + (conga ? 0.14f : 0.2f) * e2 * overtone));
-        out = 0.62f * body * e1 + 0.5f * (0.15f + 1.1f * tone) * h.filterA.process (noise()).band * e4;
-    }
-    else if constexpr (circuit == Circuit::rim)
-    {
-        const float t = 0.55f * sine (h.bodyPhase[0], 455.0 * j) + 0.45f * sine (h.bodyPhase[1], 1660.0 * j);
-        const float b = h.filterA.process (t + 0.4f * e4 * noise()).band;
-        out = 0.5f * e1 * fastmath::tanh (2.6f * ((0.7f - 0.4f * tone) * t + (0.5f + 0.9f * tone) * b));
-    }
-    else if constexpr (circuit == Circuit::clave)
-    {
-        const float t = sine (h.bodyPhase[0], 2480.0 * j) + 0.35f * tone * sine (h.bodyPhase[1], 3769.6 * j);
-        out = 0.5f * t * e1 + 0.35f * h.filterA.process (noise()).band * e4;
-    }
-    else if constexpr (circuit == Circuit::cowbell)
-    {
-        const float q = 0.5f * (square (h.squares[0], 540.0 * j) + square (h.squares[1], 800.0 * j));
-        const float x = h.filterB.process (h.filterA.process (q).band).high;
-        out = 0.55f * fastmath::tanh (1.6f * x) * ((0.75f - 0.45f * tone) * e2 + (0.25f + 0.45f * tone) * e1);
-    }
-    else if constexpr (circuit == Circuit::clap)
-    {
-        // Three claps: the burst envelope restarts at each one.
-        if (h.age == h.clapSpacing || h.age == 2 * h.clapSpacing)
-            h.env5.level = 1.0f;
-        const float e5 = h.env5.level;
-        const float n = noise();
-        const float x = h.filterA.process (n).band + 0.45f * h.filterC.process (n).band;
-        if (h.age < 3 * h.clapSpacing)
-        {
-            out = 0.55f * x * e5;
-            env1Falls = false;
-        }
-        else
-        {
-            out = 0.55f * x * std::max (0.72f * e1, e5);
-        }
-    }
-    else if constexpr (circuit == Circuit::hat || circuit == Circuit::crash || circuit == Circuit::ride)
-    {
-        constexpr double m = circuit == Circuit::hat ? 1.0 : (circuit == Circuit::crash ? 1.37 : 1.83);
-        float sum = 0.0f;
-        for (size_t i = 0; i < metalFrequencies.size(); ++i)
-            sum += square (h.squares[i], metalFrequencies[i] * m * j);
-        const float metal = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
-        const float hiss = h.filterC.process (noise()).high;
-        if constexpr (circuit == Circuit::ride)
-        {
-            const float bell = 0.5f * sine (h.extraPhase[0], 2830.0 * j) + 0.32f * sine (h.extraPhase[1], 4690.0 * j);
-            out = e1 * (1.5f * metal + 0.12f * hiss) + 0.32f * tone * e2 * bell;
-        }
-        else
-        {
-            out = e1 * (7.0f * (0.35f + 0.65f * tone) * metal + 1.1f * (1.0f - 0.7f * tone) * hiss);
-            if constexpr (circuit == Circuit::crash)
-                out += 0.35f * hiss * e2;
-        }
-    }
-    else if constexpr (circuit == Circuit::shaker)
-    {
-        out = 2.3f * e1 * h.filterB.process (h.filterA.process (noise()).band).high;
-    }
-    else if constexpr (circuit == Circuit::tambourine)
-    {
-        float sum = 0.0f;
-        for (size_t i = 0; i < jingleFrequencies.size(); ++i)
-            sum += square (h.squares[i], jingleFrequencies[i] * j);
-        const float jingle = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
-        const float hiss = h.filterC.process (noise()).high;
-        out = e1 * ((1.0f - 0.6f * tone) * 0.7f * hiss + (0.6f + 0.4f * e2) * (0.4f + 0.6f * tone) * 4.0f * jingle);
-    }
-
-    constexpr unsigned falling = envelopesOf (kind);
-    if ((falling & env1Bit) != 0 && env1Falls)
-        h.env1.fall();
-    if constexpr ((falling & env2Bit) != 0)
-        h.env2.fall();
-    if constexpr ((falling & env3Bit) != 0)
-        h.env3.fall();
-    if constexpr ((falling & env4Bit) != 0)
-        h.env4.fall();
-    if constexpr ((falling & env5Bit) != 0)
-        h.env5.fall();
     return out;
 }
 
@@ -634,12 +409,13 @@ void DrumVoice::applyVoiceFilter() noexcept
     // Harder hits open the filter a little.
     const auto& f = voiceFilterPending;
     const double octaves = (double) f.depth * f.lfo + 0.8 * ((double) f.velocity - 0.75);
-    setFilter (filter, (double) f.cutoff * fastmath::exp2 (octaves), f.q);
+    tools.setFilter (filter, (double) f.cutoff * fastmath::exp2 (octaves), f.q);
     voiceFilterStale = false;
 }
 
-void DrumVoice::render (float* left, float* right, float* echo, float* space, int numSamples, const VoiceParams& params) noexcept
+void DrumVoice::render (float* left, float* right, float* echo, float* space, int numSamples) noexcept
 {
+    const auto& params = blockParams;
     CallSettings c;
     c.tune = params.tune;
     c.cutoff = params.cutoff;
@@ -648,8 +424,8 @@ void DrumVoice::render (float* left, float* right, float* echo, float* space, in
     c.filterDepth = 2.0f * std::pow (std::max (params.filterLfo, 0.0f), 1.5f);
     c.tone = clamp01 (params.tone);
     c.shape = std::clamp (params.lfoShape, 0, 4);
-    c.lfoStep = (double) params.lfoRate * controlInterval * inverseSampleRate;
-    c.driftFraction = 1.0 - std::exp (-twoPi * params.lfoRate * controlInterval * inverseSampleRate);
+    c.lfoStep = (double) params.lfoRate * controlInterval * tools.inverseSampleRate;
+    c.driftFraction = 1.0 - std::exp (-twoPi * params.lfoRate * controlInterval * tools.inverseSampleRate);
 
     if (! isActive())
     {
