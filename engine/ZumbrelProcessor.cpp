@@ -2,6 +2,7 @@
 #include "groove/GeneratorSettings.h"
 #include "groove/FillPhrases.h"
 #include "groove/GrooveGenerator.h"
+#include "sound/SampleDecoder.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ ZumbrelProcessor::ZumbrelProcessor()
       parameters (*this, nullptr, "ZUMBREL", createParameterLayout())
 {
     findParameterHandles();
-    formatManager.registerBasicFormats();
+    zb::registerSampleFormats (formatManager);
 
     for (const auto& id : generatorParameters)
         parameters.addParameterListener (id, this);
