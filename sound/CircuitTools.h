@@ -1,12 +1,12 @@
 #pragma once
 
-#include "sound/BlepSquare.h"
 #include "sound/FastMath.h"
 #include "sound/Svf.h"
 #include "sound/XorShift.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace zb
 {
@@ -21,15 +21,32 @@ struct CircuitTools
     int clickSamples = 0;             // length of the kick's click ramp
     XorShift noiseGenerator;
 
+    // The circuits are voiced at 48 kHz, where white noise spreads its power over 0..24 kHz and the
+    // filters (set in Hz) pick the audible part. At another rate the same draws would spread the
+    // power over a different band and the noise would sound louder or softer, so it is scaled to
+    // the same power per hertz.
+    float noiseGain = 1.0f;
+
     void setSampleRate (double rate) noexcept
     {
         sampleRate = rate > 0.0 ? rate : 44100.0;
         inverseSampleRate = 1.0 / sampleRate;
         bassHoldSamples = (int) (0.005 * sampleRate);
         clickSamples = (int) (0.0007 * sampleRate);
+        noiseGain = (float) std::sqrt (sampleRate / 48000.0);
     }
 
-    float noise() noexcept { return noiseGenerator.draw(); }
+    void seedNoise (std::uint32_t state) noexcept
+    {
+        // xorshift never leaves zero; one seed in 2^32 would otherwise give constant noise.
+        noiseGenerator.state = state != 0 ? state : 12345u;
+    }
+
+    // A random value in -1..1 for the voice's own choices (detune, jitter, phases).
+    float draw() noexcept { return noiseGenerator.draw(); }
+
+    // One sample of the circuits' white noise.
+    float noise() noexcept { return noiseGenerator.draw() * noiseGain; }
 
     float sine (double& phase, double frequency) const noexcept
     {
@@ -38,8 +55,6 @@ struct CircuitTools
             phase -= std::floor (phase);
         return (float) fastmath::sinOfPhase (phase);
     }
-
-    float square (BlepSquare& osc, double frequency) const noexcept { return osc.process (frequency * inverseSampleRate); }
 
     // The per-sample multiplier that falls by 60 dB in `seconds` (at least half a millisecond).
     float t60 (double seconds) const noexcept

@@ -197,7 +197,8 @@ struct Cowbell
     static float render (VoiceHit& h, CircuitTools& t, double j, float tone, bool&) noexcept
     {
         const float e1 = h.env1.level, e2 = h.env2.level;
-        const float q = 0.5f * (t.square (h.squares[0], 540.0 * j) + t.square (h.squares[1], 800.0 * j));
+        const double increments[] { 540.0 * j * t.inverseSampleRate, 800.0 * j * t.inverseSampleRate };
+        const float q = 0.5f * h.squares.process (increments, 2);
         const float x = h.filterB.process (h.filterA.process (q).band).high;
         return 0.55f * fastmath::tanh (1.6f * x) * ((0.75f - 0.45f * tone) * e2 + (0.25f + 0.45f * tone) * e1);
     }
@@ -269,9 +270,10 @@ struct Metal
     static float render (VoiceHit& h, CircuitTools& t, double j, float tone, bool&) noexcept
     {
         const float e1 = h.env1.level, e2 = h.env2.level;
-        float sum = 0.0f;
+        double increments[metalFrequencies.size()];
         for (size_t i = 0; i < metalFrequencies.size(); ++i)
-            sum += t.square (h.squares[i], metalFrequencies[i] * spread * j);
+            increments[i] = metalFrequencies[i] * spread * j * t.inverseSampleRate;
+        const float sum = h.squares.process (increments, (int) metalFrequencies.size());
         const float metalSound = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
         const float hiss = h.filterC.process (t.noise()).high;
         if constexpr (ride)
@@ -336,9 +338,10 @@ struct Tambourine
     static float render (VoiceHit& h, CircuitTools& t, double j, float tone, bool&) noexcept
     {
         const float e1 = h.env1.level, e2 = h.env2.level;
-        float sum = 0.0f;
+        double increments[jingleFrequencies.size()];
         for (size_t i = 0; i < jingleFrequencies.size(); ++i)
-            sum += t.square (h.squares[i], jingleFrequencies[i] * j);
+            increments[i] = jingleFrequencies[i] * j * t.inverseSampleRate;
+        const float sum = h.squares.process (increments, (int) jingleFrequencies.size());
         const float jingle = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
         const float hiss = h.filterC.process (t.noise()).high;
         return e1 * ((1.0f - 0.6f * tone) * 0.7f * hiss + (0.6f + 0.4f * e2) * (0.4f + 0.6f * tone) * 4.0f * jingle);

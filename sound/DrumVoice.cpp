@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace zb
 {
@@ -19,6 +20,7 @@ constexpr double twoPi = 2.0 * pi;
 constexpr float silenceLevel = 0.0001f;   // -80 dB: a hit whose envelopes are all below this ends
 constexpr int minimumHitAge = 64;         // a hit sounds at least this many samples
 constexpr int controlInterval = 16;       // samples between LFO and filter-coefficient updates
+constexpr double gainRampSeconds = 0.02;  // a new level, pan or send setting is reached in this time
 
 
 float clamp01 (float x) noexcept { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
@@ -39,7 +41,7 @@ struct DrumVoice::Output
     float* right;
     float* echo;
     float* space;
-    float leftGain, rightGain, echoGain, spaceGain, driveGain, makeup, scale;
+    float driveGain, makeup, scale;
 };
 
 DrumVoice::Circuit DrumVoice::circuitFor (int v, int type) noexcept
@@ -62,7 +64,15 @@ DrumVoice::Circuit DrumVoice::circuitFor (int v, int type) noexcept
 void DrumVoice::prepare (int v, double rate, unsigned newSeed) noexcept
 {
     tools.voice = std::clamp (v, 0, 10);
-    tools.setSampleRate (rate);
+    hostRate = rate > 0.0 ? rate : 44100.0;
+    // The circuits are voiced for 44.1 and 48 kHz; at twice, four or eight times those rates the
+    // voice runs at 44.1 or 48 kHz and is interpolated up, so an export at 96 kHz sounds like one at
+    // 48 kHz instead of letting every filter and the noise shift with the rate.
+    int factor = 1;
+    while (factor < Upsampler::maxFactor && hostRate / (2 * factor) >= 44100.0 - 1.0)
+        factor *= 2;
+    upsampler.prepare (factor);
+    tools.setSampleRate (hostRate / factor);
     seed = newSeed;
     reset();
 }
@@ -81,11 +91,16 @@ void DrumVoice::reset() noexcept
     voiceFilterPending = {};
     voiceFilterStale = false;
 
-    auto& noiseGenerator = tools.noiseGenerator;
-    noiseGenerator.state = (std::uint32_t) seed * 2654435761u + 12345u;
-    // xorshift never leaves zero; one seed in 2^32 would otherwise give constant noise.
-    if (noiseGenerator.state == 0)
-        noiseGenerator.state = 12345u;
+    tools.seedNoise ((std::uint32_t) seed * 2654435761u + 12345u);
+    handOverNoise.state = ((std::uint32_t) seed * 2246822519u + 3266489917u) | 1u;
+    handOver.fill (0.0f);
+    handOverRead = 0;
+    handOverLeft = 0;
+    gainsLive = false;
+    gainRampLeft = 0;
+    upsampler.reset();
+    pendingCount = 0;
+    idleRemainder = 0;
 
     lfoGenerator.state = ((std::uint32_t) seed * 40503u + 7u) | 1u;
     lfoPhase = (double) lfoGenerator.next() * (1.0 / 4294967296.0);
@@ -101,9 +116,12 @@ void DrumVoice::trigger (float velocity, float dynamics, const VoiceParams& para
     if (previous.active && ! (previous.releaseStep > 0.0f))
         previous.releaseStep = (float) (1.0 / (0.004 * tools.sampleRate));
 
-    // Taking the other slot cuts whatever still sounds there: never more than two hits per sound.
+    // Never more than two hits per sound: a hit still sounding in the other slot gives it up and
+    // fades out over a millisecond on its own.
     newest = 1 - newest;
     auto& h = hits[(size_t) newest];
+    if (h.active)
+        handOverHit (h);
     h = Hit {};
     h.active = true;
 
@@ -112,16 +130,16 @@ void DrumVoice::trigger (float velocity, float dynamics, const VoiceParams& para
     lastVelocity = velocity;
     playsSample = false;
 
-    h.detune = std::exp2 (noise() / 1200.0f);
+    h.detune = std::exp2 (draw() / 1200.0f);
     h.pitch = std::exp2 ((double) params.stepTune / 12.0);
     h.type = hasVoiceType (tools.voice) ? std::clamp (params.type, 0, 2) : 0;
     h.circuit = circuitFor (tools.voice, h.type);
 
     const double nominalDecay = decaySecondsFor (tools.voice, h.type, params.decay);
-    const float decayJitter = noise();
+    const float decayJitter = draw();
 
     dynamics = clamp01 (dynamics);
-    h.gain = (1.0f + 0.035f * noise()) * ((1.0f - dynamics) + dynamics * std::pow (velocity, 1.4f));
+    h.gain = (1.0f + 0.035f * draw()) * ((1.0f - dynamics) + dynamics * std::pow (velocity, 1.4f));
 
     h.attackStep = (float) (1.0 / (std::max ((double) params.attack, 0.0003) * tools.sampleRate));
     h.env1.level = 1.0f;
@@ -153,13 +171,18 @@ void DrumVoice::startSample (Hit& h, const VoiceParams& params, const SamplePtr&
     h.startOffset = start * start * 0.5 * length;
     h.reverse = params.reverse;
     h.position = h.reverse ? (double) (length - 2) : h.startOffset;
+    // Reversed playback stops at the start offset, wherever that falls in the sample; its last 4 ms
+    // fade out like a retriggered hit. From the very start of the sample it ends on the hit's
+    // attack as recorded, so the fade never takes more than the part of the sample left out.
+    if (h.reverse)
+        h.endFadeFrames = std::min (0.004 * sample->sampleRate, h.startOffset);
 
     if (params.sampleDecay < 0.995f)
     {
         // The same span forwards and backwards: from the start offset to the end of the sample.
         const double span = ((double) length - h.startOffset) / sample->sampleRate;
         const double shaped = std::pow ((double) clamp01 (params.sampleDecay), 1.5) * span;
-        const double seconds = std::max (shaped, 0.012) * (1.0 + 0.03 * noise());
+        const double seconds = std::max (shaped, 0.012) * (1.0 + 0.03 * draw());
         h.holdSamples = (int) std::min (0.3 * seconds * tools.sampleRate, (double) INT_MAX);
         h.env1.multiplier = tools.t60 (0.7 * seconds);
     }
@@ -175,10 +198,10 @@ void DrumVoice::startCircuit (Hit& h, const VoiceParams& params, double d, float
     circuits::withCircuit (h.circuit, [&] (auto c) { circuits::CircuitType<decltype (c)::value>::start (h, tools, d, tone); });
 
     // Free-running oscillators would start every hit identically; random phases keep rolls alive.
-    for (auto& s : h.squares)
-        s.phase = (noise() + 1.0f) * 0.5f;
+    for (auto& phase : h.squares.phase)
+        phase = (draw() + 1.0f) * 0.5f;
     for (auto& p : h.extraPhase)
-        p = (noise() + 1.0f) * 0.5f;
+        p = (draw() + 1.0f) * 0.5f;
 
     updateHitFilters (h, std::exp2 (((double) params.stepTune + params.tune) / 12.0), tone, true);
 }
@@ -353,10 +376,13 @@ float DrumVoice::renderSampleFrame (Hit& h, double j) noexcept
     const float b = w + a;
     const float value = ((a * f - b) * f + c) * f + y0;
 
+    float out = 0.5f * value * h.env1.level;
+    if (h.reverse && h.position - h.startOffset < h.endFadeFrames)
+        out *= (float) ((h.position - h.startOffset) / h.endFadeFrames);
+
     const double step = j * s.sampleRate * tools.inverseSampleRate;
     h.position += h.reverse ? -step : step;
 
-    const float out = 0.5f * value * h.env1.level;
     if (h.age >= h.holdSamples)
         h.env1.fall();
     return out;
@@ -427,10 +453,13 @@ void DrumVoice::render (float* left, float* right, float* echo, float* space, in
     c.lfoStep = (double) params.lfoRate * controlInterval * tools.inverseSampleRate;
     c.driftFraction = 1.0 - std::exp (-twoPi * params.lfoRate * controlInterval * tools.inverseSampleRate);
 
+    const int factor = upsampler.getFactor();
     if (! isActive())
     {
         // Nothing sounds and nothing can start before the next call: only the LFO moves on.
-        runIdle (c, numSamples);
+        const int total = idleRemainder + numSamples;
+        idleRemainder = total % factor;
+        runIdle (c, total / factor);
         filter.clearState();
         return;
     }
@@ -438,10 +467,25 @@ void DrumVoice::render (float* left, float* right, float* echo, float* space, in
     Output out;
     const float levelGain = 0.85f * std::pow (std::max (params.level, 0.0f), 1.6f);
     const double theta = ((double) std::clamp (params.pan, -1.0f, 1.0f) + 1.0) * pi / 4.0;
-    out.leftGain = (float) (std::sqrt (2.0) * std::cos (theta)) * levelGain;
-    out.rightGain = (float) (std::sqrt (2.0) * std::sin (theta)) * levelGain;
-    out.echoGain = params.echoSend * levelGain;
-    out.spaceGain = params.spaceSend * levelGain;
+    Gains target;
+    target.left = (float) (std::sqrt (2.0) * std::cos (theta)) * levelGain;
+    target.right = (float) (std::sqrt (2.0) * std::sin (theta)) * levelGain;
+    target.echo = params.echoSend * levelGain;
+    target.space = params.spaceSend * levelGain;
+    if (! gainsLive)
+    {
+        gains = target;
+        gainRampLeft = 0;
+        gainsLive = true;
+    }
+    else if (target != gainTargets)
+    {
+        gainRampLeft = std::max (1, (int) std::lround (gainRampSeconds * hostRate));
+        const float r = 1.0f / (float) gainRampLeft;
+        gainSteps = { (target.left - gains.left) * r, (target.right - gains.right) * r,
+                      (target.echo - gains.echo) * r, (target.space - gains.space) * r };
+    }
+    gainTargets = target;
     out.driveGain = 1.0f + 7.0f * params.drive * params.drive;
     out.makeup = std::pow (out.driveGain, -0.6f);
     out.scale = playsSample ? 2.0f : 1.0f;
@@ -454,35 +498,65 @@ void DrumVoice::render (float* left, float* right, float* echo, float* space, in
     if (voiceFilterStale)
         applyVoiceFilter();
 
-    // The controls change every controlInterval samples, counted across calls; between two control
-    // ticks the samples run without looking at the count.
-    int n = 0;
+    // Interpolated samples the host did not take last time come first.
+    int n = std::min (pendingCount, numSamples);
+    if (n > 0)
+    {
+        addToOutput (out, pending.data(), 0, n);
+        std::copy (pending.begin() + n, pending.begin() + pendingCount, pending.begin());
+        pendingCount -= n;
+    }
+
+    // The controls change every controlInterval samples at the voiced rate, counted across calls;
+    // between two control ticks the samples run without looking at the count.
     while (n < numSamples)
     {
+        const int wanted = (numSamples - n + factor - 1) / factor;
         int run;
         if (controlCountdown <= 1)
         {
             controlTick (c);
-            run = std::min (controlInterval, numSamples - n);
+            run = std::min (controlInterval, wanted);
             controlCountdown = controlInterval + 1 - run;
         }
         else
         {
-            run = std::min (controlCountdown - 1, numSamples - n);
+            run = std::min (controlCountdown - 1, wanted);
             controlCountdown -= run;
         }
 
         if (! isActive())
         {
-            runIdle (c, numSamples - n - run);
+            runIdle (c, wanted - run);
             break;
         }
-        renderRun (out, n, run, c.tone);
-        n += run;
+
+        float y[controlInterval];
+        const int sounding = renderVoiced (out, y, run, c.tone);
+        if (factor == 1)
+        {
+            addToOutput (out, y, n, sounding);
+            n += run;
+            continue;
+        }
+
+        std::fill (y + sounding, y + run, 0.0f);
+        float up[controlInterval * Upsampler::maxFactor];
+        upsampler.process (y, run, up);
+        const int made = run * factor, take = std::min (made, numSamples - n);
+        addToOutput (out, up, n, take);
+        pendingCount = made - take;
+        std::copy (up + take, up + made, pending.begin());
+        n += take;
     }
 
     if (! isActive())
+    {
         filter.clearState();
+        gainsLive = false;
+        upsampler.reset();
+        pendingCount = 0;
+    }
 }
 
 void DrumVoice::runIdle (const CallSettings& c, int numSamples) noexcept
@@ -505,10 +579,11 @@ void DrumVoice::runIdle (const CallSettings& c, int numSamples) noexcept
     }
 }
 
-void DrumVoice::renderRun (const Output& o, int start, int count, float tone) noexcept
+int DrumVoice::renderVoiced (const Output& o, float* y, int count, float tone) noexcept
 {
     // The hits' sum for each sample of the run; a hit that ends within a sample still adds it, and
-    // once both have ended nothing sounds until the next trigger, which comes between calls.
+    // once both have ended (and any hand-over has faded) nothing sounds until the next trigger,
+    // which comes between calls.
     float x[controlInterval];
     int sounding = 0;
     if (hits[0].active != hits[1].active)
@@ -536,20 +611,82 @@ void DrumVoice::renderRun (const Output& o, int start, int count, float tone) no
         }
     }
 
-    float y[controlInterval];
+    if (handOverLeft > 0)
+        mixHandOver (x, sounding, count);
+
     for (int i = 0; i < sounding; ++i)
     {
         y[i] = filter.process (fastmath::tanh (o.driveGain * x[i]) * o.makeup).low * o.scale;
         filter.flushTinyState();
     }
+    return sounding;
+}
 
-    // Four plain loops the compiler can vectorise.
-    for (auto [destination, gain] : { std::pair { o.left, o.leftGain }, { o.right, o.rightGain },
-                                      { o.echo, o.echoGain }, { o.space, o.spaceGain } })
+void DrumVoice::addToOutput (const Output& o, const float* y, int start, int sounding) noexcept
+{
+    if (gainRampLeft == 0)
     {
-        float* d = destination + start;
-        for (int i = 0; i < sounding; ++i)
-            d[i] += y[i] * gain;
+        // Four plain loops the compiler can vectorise.
+        for (auto [destination, gain] : { std::pair { o.left, gains.left }, { o.right, gains.right },
+                                          { o.echo, gains.echo }, { o.space, gains.space } })
+        {
+            float* d = destination + start;
+            for (int i = 0; i < sounding; ++i)
+                d[i] += y[i] * gain;
+        }
+        return;
     }
+
+    for (int i = 0; i < sounding; ++i)
+    {
+        if (gainRampLeft > 0 && --gainRampLeft == 0)
+        {
+            gains = gainTargets; // lands exactly
+        }
+        else if (gainRampLeft > 0)
+        {
+            gains.left += gainSteps.left;
+            gains.right += gainSteps.right;
+            gains.echo += gainSteps.echo;
+            gains.space += gainSteps.space;
+        }
+        o.left[start + i] += y[i] * gains.left;
+        o.right[start + i] += y[i] * gains.right;
+        o.echo[start + i] += y[i] * gains.echo;
+        o.space[start + i] += y[i] * gains.space;
+    }
+}
+
+void DrumVoice::handOverHit (Hit& h) noexcept
+{
+    const int length = std::clamp ((int) std::ceil (0.001 * tools.sampleRate), 1, handOverSize - 1);
+    h.releaseStep = std::max (h.releaseStep, h.releaseLevel / (float) length);
+
+    // Rendered ahead with a noise generator of its own, so the hits that go on sounding draw the
+    // same noise as if this one had simply stopped.
+    float faded[handOverSize];
+    std::swap (tools.noiseGenerator, handOverNoise);
+    const int rendered = renderAnyHitRun (h, h.pitch * frequencyRatio, clamp01 (blockParams.tone), faded, length);
+    std::swap (tools.noiseGenerator, handOverNoise);
+    for (int i = 0; i < rendered; ++i)
+        handOver[(size_t) ((handOverRead + i) & (handOverSize - 1))] += faded[i];
+    handOverLeft = std::max (handOverLeft, rendered);
+    endHit (h);
+}
+
+void DrumVoice::mixHandOver (float* x, int& sounding, int count) noexcept
+{
+    const int n = std::min (count, handOverLeft);
+    for (int i = sounding; i < n; ++i)
+        x[i] = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        auto& slot = handOver[(size_t) handOverRead];
+        x[i] += slot;
+        slot = 0.0f;
+        handOverRead = (handOverRead + 1) & (handOverSize - 1);
+    }
+    handOverLeft -= n;
+    sounding = std::max (sounding, n);
 }
 } // namespace zb

@@ -2,6 +2,7 @@
 
 #include "sound/CircuitTools.h"
 #include "sound/SampleData.h"
+#include "sound/Upsampler.h"
 #include "sound/Svf.h"
 #include "sound/VoiceHit.h"
 #include "sound/VoiceParams.h"
@@ -55,7 +56,8 @@ public:
     // sample (a choke: 1 / (seconds × sample rate)).
     void forceRelease (float step) noexcept;
 
-    bool isActive() const noexcept { return hits[0].active || hits[1].active; }
+    // True while a hit sounds or a hit that gave up its place still fades out.
+    bool isActive() const noexcept { return hits[0].active || hits[1].active || handOverLeft > 0; }
     int numActiveHits() const noexcept { return (hits[0].active ? 1 : 0) + (hits[1].active ? 1 : 0); }
     const Hit& getHit (int slot) const noexcept { return hits[(size_t) (slot & 1)]; }
     const Hit& newestHit() const noexcept { return hits[(size_t) newest]; }
@@ -64,7 +66,10 @@ public:
     float getLfoValue() const noexcept { return lfoValue; }
     const Svf& getFilter() const noexcept { return filter; }
     int getVoice() const noexcept { return tools.voice; }
-    double getSampleRate() const noexcept { return tools.sampleRate; }
+    double getSampleRate() const noexcept { return hostRate; }
+    // The rate the circuits run at: the host's, or 44.1 or 48 kHz when the host runs at two, four or
+    // eight times that.
+    double getVoicedRate() const noexcept { return tools.sampleRate; }
 
     static Circuit circuitFor (int voice, int type) noexcept;
 
@@ -78,7 +83,11 @@ private:
     void controlTick (const CallSettings&) noexcept;
     void applyVoiceFilter() noexcept;
     void runIdle (const CallSettings&, int numSamples) noexcept;
-    void renderRun (const Output&, int start, int count, float tone) noexcept;
+    // Up to count samples of the voice at its voiced rate into y, stopping when nothing sounds any
+    // more; returns how many it made.
+    int renderVoiced (const Output&, float* y, int count, float tone) noexcept;
+    // Adds count samples of y at host rate from start on, through the level, pan and send gains.
+    void addToOutput (const Output&, const float* y, int start, int count) noexcept;
     // fixedToo: also the filters whose cutoff does not follow the pitch, which only a new hit needs.
     void updateHitFilters (Hit&, double p, float tone, bool fixedToo) noexcept;
     // One sample of one hit; kind is the hit's circuit, or 14 for a sample.
@@ -89,10 +98,15 @@ private:
     int renderAnyHitRun (Hit&, double ratio, float tone, float* x, int count) noexcept;
     float renderSampleFrame (Hit&, double frequencyFactor) noexcept;
     void endHit (Hit&) noexcept;
+    // Fades a hit that must give up its slot over about a millisecond, rendered ahead into the
+    // hand-over buffer that the following samples mix in.
+    void handOverHit (Hit&) noexcept;
+    void mixHandOver (float* x, int& sounding, int count) noexcept;
 
-    float noise() noexcept { return tools.noise(); }
+    float draw() noexcept { return tools.draw(); }
 
-    CircuitTools tools;
+    CircuitTools tools;           // at the voiced rate
+    double hostRate = 44100.0;
     unsigned seed = 0;
     VoiceParams blockParams;
 
@@ -118,5 +132,28 @@ private:
     bool voiceFilterStale = false;
 
     Svf filter;
+
+    // The hits that had to give up their slots, already faded, waiting to be mixed in.
+    static constexpr int handOverSize = 512; // a power of two above a millisecond at 384 kHz
+    std::array<float, handOverSize> handOver {};
+    int handOverRead = 0, handOverLeft = 0;
+    XorShift handOverNoise;
+
+    // Level, pan and sends reach the output through gains that ramp to each new setting, so a knob
+    // moved once per block does not step the level.
+    struct Gains
+    {
+        float left = 0.0f, right = 0.0f, echo = 0.0f, space = 0.0f;
+        bool operator!= (const Gains& o) const noexcept { return left != o.left || right != o.right || echo != o.echo || space != o.space; }
+    };
+    Gains gains, gainTargets, gainSteps;
+    int gainRampLeft = 0;
+    bool gainsLive = false; // false while silent: the next sound starts at the settings
+
+    // From the voiced rate up to the host's, with what the host has not taken yet.
+    Upsampler upsampler;
+    std::array<float, Upsampler::maxFactor> pending {};
+    int pendingCount = 0;
+    int idleRemainder = 0; // host samples short of a whole voiced sample while idle
 };
 } // namespace zb

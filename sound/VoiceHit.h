@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sound/BlepSquare.h"
 #include "sound/SampleData.h"
+#include "sound/SquareBank.h"
 #include "sound/Svf.h"
 
 #include <array>
@@ -57,12 +57,13 @@ struct VoiceHit
     float pitchEnvDepth = 0.0f;  // semitones
     bool reverse = false;
     double startOffset = 0.0;    // frames
+    double endFadeFrames = 0.0;  // reversed: the fade-out before the start offset, in frames
     int age = 0;                 // samples rendered so far
     int clapSpacing = 0;         // samples between claps
     int type = 0;                // 0..2
     std::array<double, 2> bodyPhase {};
     std::array<double, 4> extraPhase {};
-    std::array<BlepSquare, 6> squares {};
+    SquareBank squares;
     Svf filterA, filterB, filterC;
     double filterPitch = 0.0;    // the pitch factor and tone the filters were last set for
     float filterTone = -1.0f;

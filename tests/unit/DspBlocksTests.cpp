@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "sound/BlepSquare.h"
+#include "SpectrumTesting.h"
+#include "sound/SquareBank.h"
 #include "sound/Svf.h"
 #include "sound/XorShift.h"
 
 #include <cmath>
+#include <vector>
 
 TEST (Svf, DefaultAndCoefficientsFollowTheTrapezoidalDesign)
 {
@@ -67,40 +69,64 @@ TEST (Svf, RetuningReleasesNoStoredEnergy)
     }
 }
 
-TEST (BlepSquare, SquareWithSmoothedEdgesAndNoOffset)
+// One square alone at 44.1 kHz, from the bottom of the metal sounds to the top of the tambourine
+// two octaves up: the odd harmonics above Nyquist that would fold back under 20 kHz stay 60 dB
+// below the fundamental, which keeps the level of an ideal square.
+TEST (SquareBank, SquaresKeepTheirHarmonicsAndFoldNoneBack)
 {
-    zb::BlepSquare s;
-    const double increment = 440.0 / 48000.0;
+    const double rate = 44100.0;
+    for (double frequency : { 205.3, 800.0, 2480.0, 5290.0, 9380.0, 13000.0, 18760.0 })
+    {
+        SCOPED_TRACE (testing::Message() << frequency << " Hz");
+        zb::SquareBank bank;
+        bank.phase[0] = 0.3;
+        const double increment = frequency / rate;
+        std::vector<float> square (1 << 15), sine (1 << 15);
+        for (int i = 0; i < 1000; ++i)
+            bank.process (&increment, 1);
+        for (size_t i = 0; i < square.size(); ++i)
+        {
+            square[i] = bank.process (&increment, 1);
+            sine[i] = (float) (4.0 / juce::MathConstants<double>::pi * std::sin (juce::MathConstants<double>::twoPi * frequency * (double) i / rate));
+        }
+        const auto p = spectrum::power (square, 15);
+        const double width = 4.0 * spectrum::binWidth (p, rate);
+        const double fundamental = spectrum::peakNear (p, rate, frequency, width);
+        EXPECT_NEAR (spectrum::decibels (fundamental / spectrum::peakNear (spectrum::power (sine, 15), rate, frequency, width)),
+                     0.0, frequency < 0.4 * rate ? 0.1 : 1.0);
+
+        double worst = 0.0;
+        for (int h = 3; h * frequency < 20.0 * rate; h += 2)
+        {
+            const double f = spectrum::folded (h * frequency, rate);
+            bool onAHarmonic = false;
+            for (int k = 1; k * frequency < rate / 2; k += 2)
+                onAHarmonic = onAHarmonic || std::abs (k * frequency - f) < 2.0 * width;
+            if (h * frequency > rate / 2 && f < 20000.0 && ! onAHarmonic)
+                worst = std::max (worst, spectrum::peakNear (p, rate, f, width));
+        }
+        EXPECT_LT (spectrum::decibels (worst / fundamental), -60.0);
+    }
+}
+
+TEST (SquareBank, BoundedWithoutOffsetAndSilentAboveItsRange)
+{
+    zb::SquareBank bank;
+    const double increments[] { 440.0 / 48000.0, 0.7, 3.7, std::nan ("") };
     double sum = 0.0;
-    float lowest = 0.0f, highest = 0.0f;
     const int n = 48000;
     for (int i = 0; i < n; ++i)
     {
-        const float v = s.process (increment);
+        const float v = bank.process (increments, 4); // only the first is within range
+        ASSERT_TRUE (std::isfinite (v));
+        ASSERT_LE (std::abs (v), 1.2f);
         sum += v;
-        lowest = std::min (lowest, v);
-        highest = std::max (highest, v);
     }
     EXPECT_NEAR (sum / n, 0.0, 0.01);
-    EXPECT_LE (highest, 1.0f);
-    EXPECT_GE (lowest, -1.0f);
-
-    // Away from the edges it is the plain square.
-    zb::BlepSquare first, second;
-    second.phase = 0.7;
-    EXPECT_FLOAT_EQ (first.process (0.24), 1.0f);
-    EXPECT_FLOAT_EQ (second.process (0.01), -1.0f);
-}
-
-TEST (BlepSquare, StaysBoundedWhenTheIncrementPassesAWholeCycle)
-{
-    zb::BlepSquare s;
-    for (int i = 0; i < 1000; ++i)
+    for (double phase : bank.phase)
     {
-        const float v = s.process (3.7);
-        ASSERT_TRUE (std::isfinite (v));
-        ASSERT_LE (std::abs (v), 3.0f);
-        ASSERT_LT (s.phase, 1.0);
+        EXPECT_GE (phase, 0.0);
+        EXPECT_LT (phase, 1.0);
     }
 }
 
