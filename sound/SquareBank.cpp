@@ -1,6 +1,7 @@
 #include "sound/SquareBank.h"
 
-#include <algorithm>
+#include "sound/KaiserWindow.h"
+
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -11,18 +12,6 @@ namespace
 {
 constexpr int halfWidth = SquareBank::delay;
 constexpr int phases = 64; // table points per sample
-
-double besselI0 (double x) noexcept
-{
-    double sum = 1.0, term = 1.0;
-    for (int k = 1; k < 40; ++k)
-    {
-        const double h = x / (2.0 * k);
-        term *= h * h;
-        sum += term;
-    }
-    return sum;
-}
 
 // The band-limited unit step at offsets -halfWidth .. +halfWidth samples from the edge, `phases`
 // points per sample: the running integral of a Kaiser-windowed sinc with its cutoff at 0.47 of the
@@ -42,7 +31,7 @@ struct StepTable
             const double x = 2.0 * cutoff * t;
             const double sinc = std::abs (x) < 1.0e-12 ? 1.0 : std::sin (pi * x) / (pi * x);
             const double u = t / halfWidth;
-            impulse[(size_t) i] = sinc * besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - u * u)));
+            impulse[(size_t) i] = sinc * kaiserWindow (u, beta);
         }
         for (int i = 1; i < n; ++i)
             integral[(size_t) i] = integral[(size_t) i - 1] + 0.5 * (impulse[(size_t) i] + impulse[(size_t) i - 1]);

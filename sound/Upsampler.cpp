@@ -1,25 +1,12 @@
 #include "sound/Upsampler.h"
 
+#include "sound/KaiserWindow.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace zb
 {
-namespace
-{
-double besselI0 (double x) noexcept
-{
-    double sum = 1.0, term = 1.0;
-    for (int k = 1; k < 40; ++k)
-    {
-        const double h = x / (2.0 * k);
-        term *= h * h;
-        sum += term;
-    }
-    return sum;
-}
-} // namespace
-
 void Upsampler::Stage::design (int newHalfWidth) noexcept
 {
     constexpr double pi = 3.14159265358979323846;
@@ -33,7 +20,7 @@ void Upsampler::Stage::design (int newHalfWidth) noexcept
     {
         const double z = i + 0.5 - halfWidth;
         const double u = z / (halfWidth + 0.5);
-        const double w = besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - u * u))) / besselI0 (beta);
+        const double w = kaiserWindow (u, beta);
         const double s = std::sin (pi * z) / (pi * z);
         odd[(size_t) i] = (float) (s * w);
         sum += s * w;

@@ -5,9 +5,9 @@
 namespace zb
 {
 // Raises the rate of a mono signal by 1, 2, 4 or 8, in stages of two: each stage is a half-band
-// FIR interpolator (Kaiser-windowed sinc) that is flat to within 0.05 dB up to 0.42 of the input
-// rate, so everything below 20 kHz of a 44.1 or 48 kHz signal passes unchanged, and the input
-// samples themselves come out unchanged at the even positions. Latency: 8 input samples of the
+// FIR interpolator (Kaiser-windowed sinc) that is flat to within 0.1 dB up to 0.42 of the input
+// rate, so everything below 20 kHz of a 48 kHz signal passes at its level, and the input samples
+// themselves come out unchanged at the even positions. Latency: 8 input samples of the
 // first stage, 4 of each later one. No allocation.
 class Upsampler
 {

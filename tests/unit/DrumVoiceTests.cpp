@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EveryCircuit.h"
 #include "engine/PatternModel.h"
 #include "sound/DecayRanges.h"
 #include "sound/DrumVoice.h"
@@ -66,19 +67,6 @@ zb::SamplePtr makeSample (int length, double rate, float value)
     return s;
 }
 
-struct Circuit
-{
-    int sound, type;
-};
-
-std::vector<Circuit> everyCircuit()
-{
-    std::vector<Circuit> all;
-    for (int s = 0; s < zb::numSounds; ++s)
-        for (int t = 0; t < (zb::hasVoiceType (s) ? 3 : 1); ++t)
-            all.push_back ({ s, t });
-    return all;
-}
 } // namespace
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "SpectrumTesting.h"
 #include "sound/SquareBank.h"
+#include "sound/Upsampler.h"
 #include "sound/Svf.h"
 #include "sound/XorShift.h"
 
@@ -128,6 +129,39 @@ TEST (SquareBank, BoundedWithoutOffsetAndSilentAboveItsRange)
         EXPECT_GE (phase, 0.0);
         EXPECT_LT (phase, 1.0);
     }
+}
+
+// Raising 48 kHz to 96 or 192 kHz keeps every tone below 20 kHz at its level and the input
+// samples as they were.
+TEST (Upsampler, PassesTheAudibleBandUnchanged)
+{
+    for (int factor : { 2, 4, 8 })
+        for (double frequency : { 100.0, 5000.0, 15000.0, 20000.0 })
+        {
+            SCOPED_TRACE (testing::Message() << "x" << factor << " " << frequency << " Hz");
+            zb::Upsampler up;
+            up.prepare (factor);
+            ASSERT_EQ (up.getFactor(), factor);
+            const int blocks = 400;
+            std::vector<float> in ((size_t) (blocks * zb::Upsampler::maxInput)), out (in.size() * (size_t) factor);
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) i / 48000.0);
+            for (int b = 0; b < blocks; ++b)
+                up.process (in.data() + b * zb::Upsampler::maxInput, zb::Upsampler::maxInput,
+                            out.data() + (size_t) (b * zb::Upsampler::maxInput * factor));
+            float peak = 0.0f;
+            for (size_t i = out.size() / 2; i < out.size(); ++i)
+                peak = std::max (peak, std::abs (out[i]));
+            EXPECT_NEAR (20.0 * std::log10 (peak), 0.0, 0.1);
+        }
+
+    zb::Upsampler two;
+    two.prepare (2);
+    const float in[] { 0.3f, -0.7f, 0.1f, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    float out[32];
+    two.process (in, 16, out);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (out[2 * (i + 8)], in[i]); // eight input samples late, unchanged
 }
 
 TEST (XorShift, KnownSequenceAndDrawRange)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EveryCircuit.h"
 #include "SpectrumTesting.h"
 #include "engine/ZumbrelProcessor.h"
 #include "engine/PatternModel.h"
@@ -194,23 +195,9 @@ TEST (VoiceAutomation, LevelPanAndCutoffMoveWithoutZipperNoise)
 //==============================================================================
 namespace
 {
-struct Circuit
-{
-    int sound, type;
-};
-
-std::vector<Circuit> everyCircuit()
-{
-    std::vector<Circuit> all;
-    for (int s = 0; s < zb::numSounds; ++s)
-        for (int t = 0; t < (zb::hasVoiceType (s) ? 3 : 1); ++t)
-            all.push_back ({ s, t });
-    return all;
-}
-
 // The level and centroid below 20 kHz of a sound at its default settings (without LFO), summed over hits from
 // sixteen seeds so that the noise of single hits averages out.
-spectrum::Band soundAt (Circuit c, double rate)
+spectrum::Band soundAt (CircuitCase c, double rate)
 {
     static const ZumbrelProcessor defaults;
     spectrum::Band sum;
