@@ -21,7 +21,7 @@ int slotFor (int voice, int slot)
 SampleBank::SampleBank (juce::ValueTree& stateTree, ParameterControl& parameterControl, std::function<void()> changed)
     : state (stateTree), parameters (parameterControl), onChange (std::move (changed))
 {
-    formatManager.registerBasicFormats();
+    registerSampleFormats (formatManager);
 }
 
 bool SampleBank::holdsAny (int voice) const

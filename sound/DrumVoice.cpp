@@ -1,5 +1,6 @@
 #include "sound/DrumVoice.h"
 
+#include "sound/Circuits.h"
 #include "sound/DecayRanges.h"
 #include "sound/FastMath.h"
 #include "engine/core/VoiceTypes.h"
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace zb
 {
@@ -18,21 +20,10 @@ constexpr double twoPi = 2.0 * pi;
 constexpr float silenceLevel = 0.0001f;   // -80 dB: a hit whose envelopes are all below this ends
 constexpr int minimumHitAge = 64;         // a hit sounds at least this many samples
 constexpr int controlInterval = 16;       // samples between LFO and filter-coefficient updates
+constexpr double gainRampSeconds = 0.02;  // a new level, pan or send setting is reached in this time
 
-constexpr std::array<double, 6> metalFrequencies { 205.3, 304.4, 369.6, 522.7, 540.0, 800.0 };
-constexpr std::array<double, 6> jingleFrequencies { 3150.0, 4120.0, 5290.0, 6650.0, 8070.0, 9380.0 };
-
-// Body frequencies of the three drums (LT, MT, HT) per skin.
-constexpr std::array<double, 3> tomBase { 92.0, 128.0, 176.0 };
-constexpr std::array<double, 3> congaBase { 170.0, 250.0, 370.0 };
-constexpr std::array<double, 3> bongoBase { 330.0, 430.0, 560.0 };
 
 float clamp01 (float x) noexcept { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
-
-double drumBase (const std::array<double, 3>& table, int voice) noexcept
-{
-    return table[(size_t) std::clamp (voice - 2, 0, 2)];
-}
 } // namespace
 
 // The values render works out once per call.
@@ -50,7 +41,7 @@ struct DrumVoice::Output
     float* right;
     float* echo;
     float* space;
-    float leftGain, rightGain, echoGain, spaceGain, driveGain, makeup, scale;
+    float driveGain, makeup, scale;
 };
 
 DrumVoice::Circuit DrumVoice::circuitFor (int v, int type) noexcept
@@ -70,14 +61,24 @@ DrumVoice::Circuit DrumVoice::circuitFor (int v, int type) noexcept
 }
 
 //==============================================================================
-void DrumVoice::prepare (int v, double rate, unsigned seed) noexcept
+void DrumVoice::prepare (int v, double rate, unsigned newSeed) noexcept
 {
-    voice = std::clamp (v, 0, 10);
-    sampleRate = rate > 0.0 ? rate : 44100.0;
-    inverseSampleRate = 1.0 / sampleRate;
-    bassHoldSamples = (int) (0.005 * sampleRate);
-    clickSamples = (int) (0.0007 * sampleRate);
+    tools.voice = std::clamp (v, 0, 10);
+    hostRate = rate > 0.0 ? rate : 44100.0;
+    // The circuits are voiced for 44.1 and 48 kHz; at twice, four or eight times those rates the
+    // voice runs at 44.1 or 48 kHz and is interpolated up, so an export at 96 kHz sounds like one at
+    // 48 kHz instead of letting every filter and the noise shift with the rate.
+    int factor = 1;
+    while (factor < Upsampler::maxFactor && hostRate / (2 * factor) >= 44100.0 - 1.0)
+        factor *= 2;
+    upsampler.prepare (factor);
+    tools.setSampleRate (hostRate / factor);
+    seed = newSeed;
+    reset();
+}
 
+void DrumVoice::reset() noexcept
+{
     for (auto& h : hits)
         h = Hit {};
     newest = 0;
@@ -90,10 +91,16 @@ void DrumVoice::prepare (int v, double rate, unsigned seed) noexcept
     voiceFilterPending = {};
     voiceFilterStale = false;
 
-    noiseGenerator.state = (std::uint32_t) seed * 2654435761u + 12345u;
-    // xorshift never leaves zero; one seed in 2^32 would otherwise give constant noise.
-    if (noiseGenerator.state == 0)
-        noiseGenerator.state = 12345u;
+    tools.seedNoise ((std::uint32_t) seed * 2654435761u + 12345u);
+    handOverNoise.state = ((std::uint32_t) seed * 2246822519u + 3266489917u) | 1u;
+    handOver.fill (0.0f);
+    handOverRead = 0;
+    handOverLeft = 0;
+    gainsLive = false;
+    gainRampLeft = 0;
+    upsampler.reset();
+    pendingCount = 0;
+    idleRemainder = 0;
 
     lfoGenerator.state = ((std::uint32_t) seed * 40503u + 7u) | 1u;
     lfoPhase = (double) lfoGenerator.next() * (1.0 / 4294967296.0);
@@ -107,11 +114,14 @@ void DrumVoice::trigger (float velocity, float dynamics, const VoiceParams& para
 {
     auto& previous = hits[(size_t) newest];
     if (previous.active && ! (previous.releaseStep > 0.0f))
-        previous.releaseStep = (float) (1.0 / (0.004 * sampleRate));
+        previous.releaseStep = (float) (1.0 / (0.004 * tools.sampleRate));
 
-    // Taking the other slot cuts whatever still sounds there: never more than two hits per sound.
+    // Never more than two hits per sound: a hit still sounding in the other slot gives it up and
+    // fades out over a millisecond on its own.
     newest = 1 - newest;
     auto& h = hits[(size_t) newest];
+    if (h.active)
+        handOverHit (h);
     h = Hit {};
     h.active = true;
 
@@ -120,18 +130,18 @@ void DrumVoice::trigger (float velocity, float dynamics, const VoiceParams& para
     lastVelocity = velocity;
     playsSample = false;
 
-    h.detune = std::exp2 (noise() / 1200.0f);
+    h.detune = std::exp2 (draw() / 1200.0f);
     h.pitch = std::exp2 ((double) params.stepTune / 12.0);
-    h.type = hasVoiceType (voice) ? std::clamp (params.type, 0, 2) : 0;
-    h.circuit = circuitFor (voice, h.type);
+    h.type = hasVoiceType (tools.voice) ? std::clamp (params.type, 0, 2) : 0;
+    h.circuit = circuitFor (tools.voice, h.type);
 
-    const double nominalDecay = decaySecondsFor (voice, h.type, params.decay);
-    const float decayJitter = noise();
+    const double nominalDecay = decaySecondsFor (tools.voice, h.type, params.decay);
+    const float decayJitter = draw();
 
     dynamics = clamp01 (dynamics);
-    h.gain = (1.0f + 0.035f * noise()) * ((1.0f - dynamics) + dynamics * std::pow (velocity, 1.4f));
+    h.gain = (1.0f + 0.035f * draw()) * ((1.0f - dynamics) + dynamics * std::pow (velocity, 1.4f));
 
-    h.attackStep = (float) (1.0 / (std::max ((double) params.attack, 0.0003) * sampleRate));
+    h.attackStep = (float) (1.0 / (std::max ((double) params.attack, 0.0003) * tools.sampleRate));
     h.env1.level = 1.0f;
 
     if (std::abs (params.pitchEnv) > 0.01f)
@@ -139,7 +149,7 @@ void DrumVoice::trigger (float velocity, float dynamics, const VoiceParams& para
         h.pitchEnvLevel = 1.0f;
         h.pitchEnvDepth = params.pitchEnv;
         const double time = std::max (0.25 * std::max ((double) params.pitchEnvTime, 0.002), 0.00005);
-        h.pitchEnvMultiplier = (float) std::exp (-1.0 / (time * sampleRate));
+        h.pitchEnvMultiplier = (float) std::exp (-1.0 / (time * tools.sampleRate));
     }
 
     const bool samplePlayable = params.useSample && sample != nullptr && sample->length() >= 5 && sample->sampleRate > 0.0;
@@ -161,15 +171,20 @@ void DrumVoice::startSample (Hit& h, const VoiceParams& params, const SamplePtr&
     h.startOffset = start * start * 0.5 * length;
     h.reverse = params.reverse;
     h.position = h.reverse ? (double) (length - 2) : h.startOffset;
+    // Reversed playback stops at the start offset, wherever that falls in the sample; its last 4 ms
+    // fade out like a retriggered hit. From the very start of the sample it ends on the hit's
+    // attack as recorded, so the fade never takes more than the part of the sample left out.
+    if (h.reverse)
+        h.endFadeFrames = std::min (0.004 * sample->sampleRate, h.startOffset);
 
     if (params.sampleDecay < 0.995f)
     {
         // The same span forwards and backwards: from the start offset to the end of the sample.
         const double span = ((double) length - h.startOffset) / sample->sampleRate;
         const double shaped = std::pow ((double) clamp01 (params.sampleDecay), 1.5) * span;
-        const double seconds = std::max (shaped, 0.012) * (1.0 + 0.03 * noise());
-        h.holdSamples = (int) std::min (0.3 * seconds * sampleRate, (double) INT_MAX);
-        h.env1.multiplier = t60 (0.7 * seconds);
+        const double seconds = std::max (shaped, 0.012) * (1.0 + 0.03 * draw());
+        h.holdSamples = (int) std::min (0.3 * seconds * tools.sampleRate, (double) INT_MAX);
+        h.env1.multiplier = tools.t60 (0.7 * seconds);
     }
     else
     {
@@ -180,37 +195,13 @@ void DrumVoice::startSample (Hit& h, const VoiceParams& params, const SamplePtr&
 
 void DrumVoice::startCircuit (Hit& h, const VoiceParams& params, double d, float tone) noexcept
 {
-    auto set = [] (Envelope& e, float multiplier) { e.level = 1.0f; e.multiplier = multiplier; };
-
-    switch (h.circuit)
-    {
-        case Circuit::bassDrum:   set (h.env1, t60 (d)); set (h.env2, tau (0.09)); set (h.env3, tau (0.016)); set (h.env4, tau (0.0016)); break;
-        case Circuit::snare:      set (h.env1, t60 (0.4 * d)); set (h.env2, t60 (d)); set (h.env3, tau (0.011)); break;
-        case Circuit::tom:        set (h.env1, t60 (d)); set (h.env2, t60 (0.3 * d)); set (h.env3, tau (0.05)); set (h.env4, tau (0.004)); break;
-        case Circuit::conga:      set (h.env1, t60 (d)); set (h.env2, t60 (0.25 * d)); set (h.env3, tau (0.008)); set (h.env4, tau (0.003)); break;
-        case Circuit::bongo:      set (h.env1, t60 (d)); set (h.env2, t60 (0.25 * d)); set (h.env3, tau (0.006)); set (h.env4, tau (0.002)); break;
-        case Circuit::rim:        set (h.env1, t60 (d)); set (h.env4, tau (0.0012)); break;
-        case Circuit::clave:      set (h.env1, t60 (d)); set (h.env4, tau (0.0008)); break;
-        case Circuit::cowbell:    set (h.env1, t60 (d)); set (h.env2, tau (0.012)); set (h.env4, tau (0.0012)); break;
-        case Circuit::clap:       set (h.env1, t60 (d)); set (h.env5, tau (0.0024)); break;
-        case Circuit::hat:        set (h.env1, t60 (d)); break;
-        case Circuit::crash:      set (h.env1, t60 (d)); set (h.env2, t60 (0.25)); break;
-        case Circuit::shaker:     set (h.env1, t60 (d)); set (h.env2, t60 (0.25)); break;
-        case Circuit::tambourine: set (h.env1, t60 (d)); set (h.env2, t60 (0.12)); break;
-        case Circuit::ride:       set (h.env1, t60 (d)); set (h.env2, t60 (0.7 * d)); break;
-    }
-
-    if (h.circuit == Circuit::clap)
-        h.clapSpacing = std::max (1, (int) std::lround ((0.0065 + 0.011 * tone) * sampleRate));
-
-    if (h.circuit == Circuit::shaker)
-        h.attackStep = std::min (h.attackStep, (float) (1.0 / (((1.0 - tone) * 0.009 + 0.0015) * sampleRate)));
+    circuits::withCircuit (h.circuit, [&] (auto c) { circuits::CircuitType<decltype (c)::value>::start (h, tools, d, tone); });
 
     // Free-running oscillators would start every hit identically; random phases keep rolls alive.
-    for (auto& s : h.squares)
-        s.phase = (noise() + 1.0f) * 0.5f;
+    for (auto& phase : h.squares.phase)
+        phase = (draw() + 1.0f) * 0.5f;
     for (auto& p : h.extraPhase)
-        p = (noise() + 1.0f) * 0.5f;
+        p = (draw() + 1.0f) * 0.5f;
 
     updateHitFilters (h, std::exp2 (((double) params.stepTune + params.tune) / 12.0), tone, true);
 }
@@ -223,32 +214,6 @@ void DrumVoice::forceRelease (float step) noexcept
 }
 
 //==============================================================================
-inline float DrumVoice::sine (double& phase, double frequency) const noexcept
-{
-    phase += frequency * inverseSampleRate;
-    if (phase >= 1.0)
-        phase -= std::floor (phase);
-    return (float) fastmath::sinOfPhase (phase);
-}
-
-float DrumVoice::t60 (double seconds) const noexcept
-{
-    return (float) std::exp (-6.907755 / (std::max (seconds, 0.0005) * sampleRate));
-}
-
-float DrumVoice::tau (double seconds) const noexcept
-{
-    return (float) std::exp (-1.0 / (seconds * sampleRate));
-}
-
-void DrumVoice::setFilter (Svf& f, double cutoff, double q) const noexcept
-{
-    // Written so that a NaN cutoff also lands on the floor.
-    if (! (cutoff > 10.0))
-        cutoff = 10.0;
-    f.setPrewarped (fastmath::tanHalfCycles (std::min (cutoff, 0.49 * sampleRate) * inverseSampleRate), q);
-}
-
 void DrumVoice::updateHitFilters (Hit& h, double p, float tone, bool fixedToo) noexcept
 {
     // Between hits the pitch factor moves only with the pitch LFO, and the cutoffs that do not follow
@@ -257,54 +222,7 @@ void DrumVoice::updateHitFilters (Hit& h, double p, float tone, bool fixedToo) n
         return;
     h.filterPitch = p;
     h.filterTone = tone;
-
-    const double root = std::sqrt (p);
-    switch (h.circuit)
-    {
-        case Circuit::bassDrum:   if (fixedToo) setFilter (h.filterA, 3200.0, 0.9); break;
-        case Circuit::snare:      setFilter (h.filterB, 1400.0 * root, 0.7); break;
-        case Circuit::tom:        if (fixedToo) setFilter (h.filterA, 2800.0, 0.75); break;
-        case Circuit::conga:      if (fixedToo) setFilter (h.filterA, 3500.0, 0.75); break;
-        case Circuit::bongo:      if (fixedToo) setFilter (h.filterA, 5200.0, 0.75); break;
-        case Circuit::rim:        setFilter (h.filterA, 2300.0 * p, 1.4 + tone); break;
-        case Circuit::clave:      if (fixedToo) setFilter (h.filterA, 4000.0, 0.7); break;
-        case Circuit::cowbell:
-            setFilter (h.filterA, 900.0 * p, 1.1);
-            setFilter (h.filterB, 420.0 * p, 0.7);
-            break;
-        case Circuit::clap:
-            setFilter (h.filterA, 1150.0 * p, 1.6);
-            setFilter (h.filterC, 2500.0 * p, 2.2);
-            break;
-        case Circuit::hat:
-            setFilter (h.filterA, 8200.0 * root, 0.95);
-            setFilter (h.filterB, 6400.0 * root, 0.7);
-            if (fixedToo)
-                setFilter (h.filterC, 7500.0, 0.7);
-            break;
-        case Circuit::crash:
-            setFilter (h.filterA, 5400.0 * root, 0.6);
-            setFilter (h.filterB, 3600.0 * root, 0.7);
-            if (fixedToo)
-                setFilter (h.filterC, 5000.0, 0.7);
-            break;
-        case Circuit::shaker:
-            setFilter (h.filterA, 7500.0 * root, 0.8);
-            setFilter (h.filterB, 5000.0 * root, 0.7);
-            break;
-        case Circuit::tambourine:
-            setFilter (h.filterA, 7000.0 * root, 0.7);
-            setFilter (h.filterB, 4500.0 * root, 0.7);
-            if (fixedToo)
-                setFilter (h.filterC, 8000.0, 0.7);
-            break;
-        case Circuit::ride:
-            setFilter (h.filterA, 6600.0 * root, 1.7);
-            setFilter (h.filterB, 3000.0 * root, 0.7);
-            if (fixedToo)
-                setFilter (h.filterC, 6000.0, 0.7);
-            break;
-    }
+    circuits::withCircuit (h.circuit, [&] (auto c) { circuits::CircuitType<decltype (c)::value>::setFilters (h, tools, p, tone, fixedToo); });
 }
 
 //==============================================================================
@@ -353,22 +271,20 @@ auto withKind (int kind, Body&& body)
 
 // Envelopes a circuit never starts stay at level 0 with multiplier 0; letting them fall changes
 // nothing, so each circuit lets fall only its own.
-enum EnvelopeBits : unsigned { env1Bit = 1, env2Bit = 2, env3Bit = 4, env4Bit = 8, env5Bit = 16 };
-
-constexpr unsigned envelopesOf (int kind) noexcept
+template <unsigned falling>
+forcedinline void fallEnvelopes (DrumVoice::Hit& h, bool env1Falls) noexcept
 {
-    using C = DrumVoice::Circuit;
-    switch ((C) kind)
-    {
-        case C::bassDrum: case C::tom: case C::conga: case C::bongo: return env1Bit | env2Bit | env3Bit | env4Bit;
-        case C::snare: return env1Bit | env2Bit | env3Bit;
-        case C::rim: case C::clave: return env1Bit | env4Bit;
-        case C::cowbell: return env1Bit | env2Bit | env4Bit;
-        case C::clap: return env1Bit | env5Bit;
-        case C::hat: return env1Bit;
-        case C::crash: case C::shaker: case C::tambourine: case C::ride: return env1Bit | env2Bit;
-    }
-    return env1Bit | env2Bit | env3Bit | env4Bit | env5Bit;
+    using namespace circuits;
+    if ((falling & env1Bit) != 0 && env1Falls)
+        h.env1.fall();
+    if constexpr ((falling & env2Bit) != 0)
+        h.env2.fall();
+    if constexpr ((falling & env3Bit) != 0)
+        h.env3.fall();
+    if constexpr ((falling & env4Bit) != 0)
+        h.env4.fall();
+    if constexpr ((falling & env5Bit) != 0)
+        h.env5.fall();
 }
 } // namespace
 
@@ -386,7 +302,12 @@ forcedinline float DrumVoice::renderHit (Hit& h, double ratio, float tone) noexc
     if constexpr (kind == sampleKind)
         out = renderSampleFrame (h, j);
     else
-        out = renderCircuit<kind> (h, j, tone);
+    {
+        using Type = circuits::CircuitType<(Circuit) kind>;
+        bool env1Falls = true;
+        out = Type::render (h, tools, j, tone, env1Falls);
+        fallEnvelopes<Type::envelopes> (h, env1Falls);
+    }
 
     const int ageBefore = h.age++;
     h.attackLevel = std::min (h.attackLevel + h.attackStep, 1.0f);
@@ -455,135 +376,15 @@ float DrumVoice::renderSampleFrame (Hit& h, double j) noexcept
     const float b = w + a;
     const float value = ((a * f - b) * f + c) * f + y0;
 
-    const double step = j * s.sampleRate * inverseSampleRate;
+    float out = 0.5f * value * h.env1.level;
+    if (h.reverse && h.position - h.startOffset < h.endFadeFrames)
+        out *= (float) ((h.position - h.startOffset) / h.endFadeFrames);
+
+    const double step = j * s.sampleRate * tools.inverseSampleRate;
     h.position += h.reverse ? -step : step;
 
-    const float out = 0.5f * value * h.env1.level;
     if (h.age >= h.holdSamples)
         h.env1.fall();
-    return out;
-}
-
-template <int kind>
-forcedinline float DrumVoice::renderCircuit (Hit& h, double j, float tone) noexcept
-{
-    constexpr auto circuit = (Circuit) kind;
-    const float e1 = h.env1.level, e2 = h.env2.level, e3 = h.env3.level, e4 = h.env4.level;
-    bool env1Falls = true;
-    float out = 0.0f;
-
-    if constexpr (circuit == Circuit::bassDrum)
-    {
-        const double m = 1.0 + e3 * (2.7 + 0.9 * h.velocity) + 0.3 * e2;
-        const float body = fastmath::tanh (1.7f * sine (h.bodyPhase[0], 49.0 * m * j)) * 1.0690614f;
-        float click = h.filterA.process (noise()).band * e4 * 1.6f;
-        if (h.age < clickSamples)
-            click += 0.8f * (1.0f - (float) h.age / (float) clickSamples);
-        out = 0.62f * body * e1 + (0.08f + 0.5f * tone) * click;
-        env1Falls = h.age > bassHoldSamples;
-    }
-    else if constexpr (circuit == Circuit::snare)
-    {
-        const double m = 1.0 + 0.45 * e3;
-        const float body = fastmath::tanh (1.3f * (0.62f * sine (h.bodyPhase[0], 182.0 * m * j)
-                                                   + 0.38f * sine (h.bodyPhase[1], 331.0 * m * j)));
-        const float snares = h.filterB.process (noise()).high;
-        out = (0.62f - 0.22f * tone) * body * e1 + (0.12f + 0.5f * tone) * snares * e2;
-    }
-    else if constexpr (circuit == Circuit::tom)
-    {
-        const double f = drumBase (tomBase, voice) * j * (1.0 + e3 * (0.12 + 0.9 * tone));
-        const float body = fastmath::tanh (1.25f * (sine (h.bodyPhase[0], f) + 0.2f * e2 * sine (h.bodyPhase[1], 1.52 * f)));
-        out = 0.6f * body * e1 + 0.5f * h.filterA.process (noise()).low * e4;
-    }
-    else if constexpr (circuit == Circuit::conga || circuit == Circuit::bongo)
-    {
-        constexpr bool conga = circuit == Circuit::conga;
-        const double f = drumBase (conga ? congaBase : bongoBase, voice) * j * (1.0 + e3 * (conga ? 0.12 : 0.18));
-        const float overtone = sine (h.bodyPhase[1], (conga ? 2.02 : 2.38) * f);
-        const float body = fastmath::tanh (1.15f * (sine (h.bodyPhase[0], f) + (conga ? 0.14f : 0.2f) * e2 * overtone));
-        out = 0.62f * body * e1 + 0.5f * (0.15f + 1.1f * tone) * h.filterA.process (noise()).band * e4;
-    }
-    else if constexpr (circuit == Circuit::rim)
-    {
-        const float t = 0.55f * sine (h.bodyPhase[0], 455.0 * j) + 0.45f * sine (h.bodyPhase[1], 1660.0 * j);
-        const float b = h.filterA.process (t + 0.4f * e4 * noise()).band;
-        out = 0.5f * e1 * fastmath::tanh (2.6f * ((0.7f - 0.4f * tone) * t + (0.5f + 0.9f * tone) * b));
-    }
-    else if constexpr (circuit == Circuit::clave)
-    {
-        const float t = sine (h.bodyPhase[0], 2480.0 * j) + 0.35f * tone * sine (h.bodyPhase[1], 3769.6 * j);
-        out = 0.5f * t * e1 + 0.35f * h.filterA.process (noise()).band * e4;
-    }
-    else if constexpr (circuit == Circuit::cowbell)
-    {
-        const float q = 0.5f * (square (h.squares[0], 540.0 * j) + square (h.squares[1], 800.0 * j));
-        const float x = h.filterB.process (h.filterA.process (q).band).high;
-        out = 0.55f * fastmath::tanh (1.6f * x) * ((0.75f - 0.45f * tone) * e2 + (0.25f + 0.45f * tone) * e1);
-    }
-    else if constexpr (circuit == Circuit::clap)
-    {
-        // Three claps: the burst envelope restarts at each one.
-        if (h.age == h.clapSpacing || h.age == 2 * h.clapSpacing)
-            h.env5.level = 1.0f;
-        const float e5 = h.env5.level;
-        const float n = noise();
-        const float x = h.filterA.process (n).band + 0.45f * h.filterC.process (n).band;
-        if (h.age < 3 * h.clapSpacing)
-        {
-            out = 0.55f * x * e5;
-            env1Falls = false;
-        }
-        else
-        {
-            out = 0.55f * x * std::max (0.72f * e1, e5);
-        }
-    }
-    else if constexpr (circuit == Circuit::hat || circuit == Circuit::crash || circuit == Circuit::ride)
-    {
-        constexpr double m = circuit == Circuit::hat ? 1.0 : (circuit == Circuit::crash ? 1.37 : 1.83);
-        float sum = 0.0f;
-        for (size_t i = 0; i < metalFrequencies.size(); ++i)
-            sum += square (h.squares[i], metalFrequencies[i] * m * j);
-        const float metal = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
-        const float hiss = h.filterC.process (noise()).high;
-        if constexpr (circuit == Circuit::ride)
-        {
-            const float bell = 0.5f * sine (h.extraPhase[0], 2830.0 * j) + 0.32f * sine (h.extraPhase[1], 4690.0 * j);
-            out = e1 * (1.5f * metal + 0.12f * hiss) + 0.32f * tone * e2 * bell;
-        }
-        else
-        {
-            out = e1 * (7.0f * (0.35f + 0.65f * tone) * metal + 1.1f * (1.0f - 0.7f * tone) * hiss);
-            if constexpr (circuit == Circuit::crash)
-                out += 0.35f * hiss * e2;
-        }
-    }
-    else if constexpr (circuit == Circuit::shaker)
-    {
-        out = 2.3f * e1 * h.filterB.process (h.filterA.process (noise()).band).high;
-    }
-    else if constexpr (circuit == Circuit::tambourine)
-    {
-        float sum = 0.0f;
-        for (size_t i = 0; i < jingleFrequencies.size(); ++i)
-            sum += square (h.squares[i], jingleFrequencies[i] * j);
-        const float jingle = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
-        const float hiss = h.filterC.process (noise()).high;
-        out = e1 * ((1.0f - 0.6f * tone) * 0.7f * hiss + (0.6f + 0.4f * e2) * (0.4f + 0.6f * tone) * 4.0f * jingle);
-    }
-
-    constexpr unsigned falling = envelopesOf (kind);
-    if ((falling & env1Bit) != 0 && env1Falls)
-        h.env1.fall();
-    if constexpr ((falling & env2Bit) != 0)
-        h.env2.fall();
-    if constexpr ((falling & env3Bit) != 0)
-        h.env3.fall();
-    if constexpr ((falling & env4Bit) != 0)
-        h.env4.fall();
-    if constexpr ((falling & env5Bit) != 0)
-        h.env5.fall();
     return out;
 }
 
@@ -634,12 +435,13 @@ void DrumVoice::applyVoiceFilter() noexcept
     // Harder hits open the filter a little.
     const auto& f = voiceFilterPending;
     const double octaves = (double) f.depth * f.lfo + 0.8 * ((double) f.velocity - 0.75);
-    setFilter (filter, (double) f.cutoff * fastmath::exp2 (octaves), f.q);
+    tools.setFilter (filter, (double) f.cutoff * fastmath::exp2 (octaves), f.q);
     voiceFilterStale = false;
 }
 
-void DrumVoice::render (float* left, float* right, float* echo, float* space, int numSamples, const VoiceParams& params) noexcept
+void DrumVoice::render (float* left, float* right, float* echo, float* space, int numSamples) noexcept
 {
+    const auto& params = blockParams;
     CallSettings c;
     c.tune = params.tune;
     c.cutoff = params.cutoff;
@@ -648,13 +450,16 @@ void DrumVoice::render (float* left, float* right, float* echo, float* space, in
     c.filterDepth = 2.0f * std::pow (std::max (params.filterLfo, 0.0f), 1.5f);
     c.tone = clamp01 (params.tone);
     c.shape = std::clamp (params.lfoShape, 0, 4);
-    c.lfoStep = (double) params.lfoRate * controlInterval * inverseSampleRate;
-    c.driftFraction = 1.0 - std::exp (-twoPi * params.lfoRate * controlInterval * inverseSampleRate);
+    c.lfoStep = (double) params.lfoRate * controlInterval * tools.inverseSampleRate;
+    c.driftFraction = 1.0 - std::exp (-twoPi * params.lfoRate * controlInterval * tools.inverseSampleRate);
 
+    const int factor = upsampler.getFactor();
     if (! isActive())
     {
         // Nothing sounds and nothing can start before the next call: only the LFO moves on.
-        runIdle (c, numSamples);
+        const int total = idleRemainder + numSamples;
+        idleRemainder = total % factor;
+        runIdle (c, total / factor);
         filter.clearState();
         return;
     }
@@ -662,10 +467,25 @@ void DrumVoice::render (float* left, float* right, float* echo, float* space, in
     Output out;
     const float levelGain = 0.85f * std::pow (std::max (params.level, 0.0f), 1.6f);
     const double theta = ((double) std::clamp (params.pan, -1.0f, 1.0f) + 1.0) * pi / 4.0;
-    out.leftGain = (float) (std::sqrt (2.0) * std::cos (theta)) * levelGain;
-    out.rightGain = (float) (std::sqrt (2.0) * std::sin (theta)) * levelGain;
-    out.echoGain = params.echoSend * levelGain;
-    out.spaceGain = params.spaceSend * levelGain;
+    Gains target;
+    target.left = (float) (std::sqrt (2.0) * std::cos (theta)) * levelGain;
+    target.right = (float) (std::sqrt (2.0) * std::sin (theta)) * levelGain;
+    target.echo = params.echoSend * levelGain;
+    target.space = params.spaceSend * levelGain;
+    if (! gainsLive)
+    {
+        gains = target;
+        gainRampLeft = 0;
+        gainsLive = true;
+    }
+    else if (target != gainTargets)
+    {
+        gainRampLeft = std::max (1, (int) std::lround (gainRampSeconds * hostRate));
+        const float r = 1.0f / (float) gainRampLeft;
+        gainSteps = { (target.left - gains.left) * r, (target.right - gains.right) * r,
+                      (target.echo - gains.echo) * r, (target.space - gains.space) * r };
+    }
+    gainTargets = target;
     out.driveGain = 1.0f + 7.0f * params.drive * params.drive;
     out.makeup = std::pow (out.driveGain, -0.6f);
     out.scale = playsSample ? 2.0f : 1.0f;
@@ -678,35 +498,65 @@ void DrumVoice::render (float* left, float* right, float* echo, float* space, in
     if (voiceFilterStale)
         applyVoiceFilter();
 
-    // The controls change every controlInterval samples, counted across calls; between two control
-    // ticks the samples run without looking at the count.
-    int n = 0;
+    // Interpolated samples the host did not take last time come first.
+    int n = std::min (pendingCount, numSamples);
+    if (n > 0)
+    {
+        addToOutput (out, pending.data(), 0, n);
+        std::copy (pending.begin() + n, pending.begin() + pendingCount, pending.begin());
+        pendingCount -= n;
+    }
+
+    // The controls change every controlInterval samples at the voiced rate, counted across calls;
+    // between two control ticks the samples run without looking at the count.
     while (n < numSamples)
     {
+        const int wanted = (numSamples - n + factor - 1) / factor;
         int run;
         if (controlCountdown <= 1)
         {
             controlTick (c);
-            run = std::min (controlInterval, numSamples - n);
+            run = std::min (controlInterval, wanted);
             controlCountdown = controlInterval + 1 - run;
         }
         else
         {
-            run = std::min (controlCountdown - 1, numSamples - n);
+            run = std::min (controlCountdown - 1, wanted);
             controlCountdown -= run;
         }
 
         if (! isActive())
         {
-            runIdle (c, numSamples - n - run);
+            runIdle (c, wanted - run);
             break;
         }
-        renderRun (out, n, run, c.tone);
-        n += run;
+
+        float y[controlInterval];
+        const int sounding = renderVoiced (out, y, run, c.tone);
+        if (factor == 1)
+        {
+            addToOutput (out, y, n, sounding);
+            n += run;
+            continue;
+        }
+
+        std::fill (y + sounding, y + run, 0.0f);
+        float up[controlInterval * Upsampler::maxFactor];
+        upsampler.process (y, run, up);
+        const int made = run * factor, take = std::min (made, numSamples - n);
+        addToOutput (out, up, n, take);
+        pendingCount = made - take;
+        std::copy (up + take, up + made, pending.begin());
+        n += take;
     }
 
     if (! isActive())
+    {
         filter.clearState();
+        gainsLive = false;
+        upsampler.reset();
+        pendingCount = 0;
+    }
 }
 
 void DrumVoice::runIdle (const CallSettings& c, int numSamples) noexcept
@@ -729,10 +579,11 @@ void DrumVoice::runIdle (const CallSettings& c, int numSamples) noexcept
     }
 }
 
-void DrumVoice::renderRun (const Output& o, int start, int count, float tone) noexcept
+int DrumVoice::renderVoiced (const Output& o, float* y, int count, float tone) noexcept
 {
     // The hits' sum for each sample of the run; a hit that ends within a sample still adds it, and
-    // once both have ended nothing sounds until the next trigger, which comes between calls.
+    // once both have ended (and any hand-over has faded) nothing sounds until the next trigger,
+    // which comes between calls.
     float x[controlInterval];
     int sounding = 0;
     if (hits[0].active != hits[1].active)
@@ -760,20 +611,82 @@ void DrumVoice::renderRun (const Output& o, int start, int count, float tone) no
         }
     }
 
-    float y[controlInterval];
+    if (handOverLeft > 0)
+        mixHandOver (x, sounding, count);
+
     for (int i = 0; i < sounding; ++i)
     {
         y[i] = filter.process (fastmath::tanh (o.driveGain * x[i]) * o.makeup).low * o.scale;
         filter.flushTinyState();
     }
+    return sounding;
+}
 
-    // Four plain loops the compiler can vectorise.
-    for (auto [destination, gain] : { std::pair { o.left, o.leftGain }, { o.right, o.rightGain },
-                                      { o.echo, o.echoGain }, { o.space, o.spaceGain } })
+void DrumVoice::addToOutput (const Output& o, const float* y, int start, int sounding) noexcept
+{
+    if (gainRampLeft == 0)
     {
-        float* d = destination + start;
-        for (int i = 0; i < sounding; ++i)
-            d[i] += y[i] * gain;
+        // Four plain loops the compiler can vectorise.
+        for (auto [destination, gain] : { std::pair { o.left, gains.left }, { o.right, gains.right },
+                                          { o.echo, gains.echo }, { o.space, gains.space } })
+        {
+            float* d = destination + start;
+            for (int i = 0; i < sounding; ++i)
+                d[i] += y[i] * gain;
+        }
+        return;
     }
+
+    for (int i = 0; i < sounding; ++i)
+    {
+        if (gainRampLeft > 0 && --gainRampLeft == 0)
+        {
+            gains = gainTargets; // lands exactly
+        }
+        else if (gainRampLeft > 0)
+        {
+            gains.left += gainSteps.left;
+            gains.right += gainSteps.right;
+            gains.echo += gainSteps.echo;
+            gains.space += gainSteps.space;
+        }
+        o.left[start + i] += y[i] * gains.left;
+        o.right[start + i] += y[i] * gains.right;
+        o.echo[start + i] += y[i] * gains.echo;
+        o.space[start + i] += y[i] * gains.space;
+    }
+}
+
+void DrumVoice::handOverHit (Hit& h) noexcept
+{
+    const int length = std::clamp ((int) std::ceil (0.001 * tools.sampleRate), 1, handOverSize - 1);
+    h.releaseStep = std::max (h.releaseStep, h.releaseLevel / (float) length);
+
+    // Rendered ahead with a noise generator of its own, so the hits that go on sounding draw the
+    // same noise as if this one had simply stopped.
+    float faded[handOverSize];
+    std::swap (tools.noiseGenerator, handOverNoise);
+    const int rendered = renderAnyHitRun (h, h.pitch * frequencyRatio, clamp01 (blockParams.tone), faded, length);
+    std::swap (tools.noiseGenerator, handOverNoise);
+    for (int i = 0; i < rendered; ++i)
+        handOver[(size_t) ((handOverRead + i) & (handOverSize - 1))] += faded[i];
+    handOverLeft = std::max (handOverLeft, rendered);
+    endHit (h);
+}
+
+void DrumVoice::mixHandOver (float* x, int& sounding, int count) noexcept
+{
+    const int n = std::min (count, handOverLeft);
+    for (int i = sounding; i < n; ++i)
+        x[i] = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        auto& slot = handOver[(size_t) handOverRead];
+        x[i] += slot;
+        slot = 0.0f;
+        handOverRead = (handOverRead + 1) & (handOverSize - 1);
+    }
+    handOverLeft -= n;
+    sounding = std::max (sounding, n);
 }
 } // namespace zb

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "sound/BlepSquare.h"
+#include "sound/CircuitTools.h"
 #include "sound/SampleData.h"
+#include "sound/Upsampler.h"
 #include "sound/Svf.h"
+#include "sound/VoiceHit.h"
 #include "sound/VoiceParams.h"
 #include "sound/XorShift.h"
 
@@ -13,82 +15,49 @@ namespace zb
 {
 // The sound generator of one of the eleven sounds: renders up to two overlapping hits of the
 // sound's analog-style circuit (or its sample), then the sound's drive, resonant low-pass, LFO,
-// level, pan and sends. Belongs to the audio thread: trigger and render take no lock, allocate
-// nothing and throw nothing.
+// level, pan and sends. Belongs to the audio thread: everything but prepare takes no lock, allocates
+// nothing and throws nothing.
 class DrumVoice
 {
 public:
-    // The recipe a hit plays: the sound, and for the toms, rim shot and cymbal the TYPE.
-    enum class Circuit : std::uint8_t
-    {
-        bassDrum, snare, tom, conga, bongo, rim, clave, cowbell, clap, hat, crash, shaker, tambourine, ride
-    };
+    using Circuit = zb::Circuit;
+    using Envelope = zb::Envelope;
+    using Hit = VoiceHit;
 
-    // An exponential envelope: multiplied by its multiplier once per sample after its level was used.
-    struct Envelope
-    {
-        float level = 0.0f;
-        float multiplier = 0.0f;
-
-        void fall() noexcept
-        {
-            level *= multiplier;
-            // Some envelopes outlive the others by far (the kick's pitch sweep keeps its hit alive after
-            // the body has gone): stop at -400 dB so nothing downstream sinks into subnormals.
-            if (level < 1.0e-20f)
-                level = 0.0f;
-        }
-    };
-
-    // One sounding hit.
-    struct Hit
-    {
-        bool active = false;
-        Circuit circuit = Circuit::bassDrum;
-        double pitch = 1.0;          // from the step's own tune, fixed at trigger
-        float gain = 0.0f;           // velocity gain with jitter
-        float velocity = 1.0f;
-        Envelope env1, env2, env3, env4, env5; // env1 is the amplitude; the others depend on the circuit
-        float releaseLevel = 1.0f;
-        float releaseStep = 0.0f;    // 0 while not releasing
-        float attackLevel = 0.0f;
-        float attackStep = 1.0f;
-        float detune = 1.0f;         // ratio, within one cent
-        float pitchEnvLevel = 0.0f;
-        float pitchEnvMultiplier = 0.0f;
-        float pitchEnvDepth = 0.0f;  // semitones
-        bool reverse = false;
-        double startOffset = 0.0;    // frames
-        int age = 0;                 // samples rendered so far
-        int clapSpacing = 0;         // samples between claps
-        int type = 0;                // 0..2
-        std::array<double, 2> bodyPhase {};
-        std::array<double, 4> extraPhase {};
-        std::array<BlepSquare, 6> squares {};
-        Svf filterA, filterB, filterC;
-        double filterPitch = 0.0;    // the pitch factor and tone the filters were last set for
-        float filterTone = -1.0f;
-        SamplePtr sample;            // null for a circuit hit
-        double position = 0.0;       // frames
-        int holdSamples = 0;
-    };
-
-    // Sets the voice index (0..10) and sample rate and silences the voice; each voice gets its own seed.
+    // Sets the voice index (0..10), the sample rate and the seed of the voice's random generators
+    // (each voice gets its own), then resets.
     void prepare (int voice, double sampleRate, unsigned seed) noexcept;
 
+    // Silences the voice and starts its noise and LFO generators again from the seed: after a reset
+    // the same triggers render the same samples.
+    void reset() noexcept;
+
+    // The sound's parameters for the following render calls (the processor's snapshot per block).
+    void setParameters (const VoiceParams& params) noexcept { blockParams = params; }
+
     // Starts a hit at the current position. velocity 0..1; dynamics 0..1 is how much velocity
-    // changes the level; sample is the sample of the sound's current TYPE or null. The owner keeps
-    // its own reference to every sample it hands in.
+    // changes the level; params are the hit's own (the block's, with the step's tune and decay);
+    // sample is the sample of the sound's current TYPE or null. The owner keeps its own reference to
+    // every sample it hands in.
     void trigger (float velocity, float dynamics, const VoiceParams& params, const SamplePtr& sample) noexcept;
 
-    // Adds numSamples samples into the four buffers (never overwrites them).
-    void render (float* left, float* right, float* echo, float* space, int numSamples, const VoiceParams& params) noexcept;
+    // Adds numSamples samples into the four buffers (never overwrites them), with the parameters last
+    // set.
+    void render (float* left, float* right, float* echo, float* space, int numSamples) noexcept;
+
+    // setParameters, then render.
+    void render (float* left, float* right, float* echo, float* space, int numSamples, const VoiceParams& params) noexcept
+    {
+        setParameters (params);
+        render (left, right, echo, space, numSamples);
+    }
 
     // Starts or speeds up the release of every sounding hit: its level falls by at least `step` per
     // sample (a choke: 1 / (seconds × sample rate)).
     void forceRelease (float step) noexcept;
 
-    bool isActive() const noexcept { return hits[0].active || hits[1].active; }
+    // True while a hit sounds or a hit that gave up its place still fades out.
+    bool isActive() const noexcept { return hits[0].active || hits[1].active || handOverLeft > 0; }
     int numActiveHits() const noexcept { return (hits[0].active ? 1 : 0) + (hits[1].active ? 1 : 0); }
     const Hit& getHit (int slot) const noexcept { return hits[(size_t) (slot & 1)]; }
     const Hit& newestHit() const noexcept { return hits[(size_t) newest]; }
@@ -96,8 +65,11 @@ public:
     bool isPlayingSample() const noexcept { return playsSample; }
     float getLfoValue() const noexcept { return lfoValue; }
     const Svf& getFilter() const noexcept { return filter; }
-    int getVoice() const noexcept { return voice; }
-    double getSampleRate() const noexcept { return sampleRate; }
+    int getVoice() const noexcept { return tools.voice; }
+    double getSampleRate() const noexcept { return hostRate; }
+    // The rate the circuits run at: the host's, or 44.1 or 48 kHz when the host runs at two, four or
+    // eight times that.
+    double getVoicedRate() const noexcept { return tools.sampleRate; }
 
     static Circuit circuitFor (int voice, int type) noexcept;
 
@@ -111,31 +83,32 @@ private:
     void controlTick (const CallSettings&) noexcept;
     void applyVoiceFilter() noexcept;
     void runIdle (const CallSettings&, int numSamples) noexcept;
-    void renderRun (const Output&, int start, int count, float tone) noexcept;
+    // Up to count samples of the voice at its voiced rate into y, stopping when nothing sounds any
+    // more; returns how many it made.
+    int renderVoiced (const Output&, float* y, int count, float tone) noexcept;
+    // Adds count samples of y at host rate from start on, through the level, pan and send gains.
+    void addToOutput (const Output&, const float* y, int start, int count) noexcept;
     // fixedToo: also the filters whose cutoff does not follow the pitch, which only a new hit needs.
     void updateHitFilters (Hit&, double p, float tone, bool fixedToo) noexcept;
     // One sample of one hit; kind is the hit's circuit, or 14 for a sample.
     template <int kind> float renderHit (Hit&, double ratio, float tone) noexcept;
-    template <int kind> float renderCircuit (Hit&, double frequencyFactor, float tone) noexcept;
     // Up to count samples of one hit into x, stopping when it ends; returns how many it rendered.
     template <int kind> int renderHitRun (Hit&, double ratio, float tone, float* x, int count) noexcept;
     float renderAnyHit (Hit&, double ratio, float tone) noexcept;
     int renderAnyHitRun (Hit&, double ratio, float tone, float* x, int count) noexcept;
     float renderSampleFrame (Hit&, double frequencyFactor) noexcept;
     void endHit (Hit&) noexcept;
+    // Fades a hit that must give up its slot over about a millisecond, rendered ahead into the
+    // hand-over buffer that the following samples mix in.
+    void handOverHit (Hit&) noexcept;
+    void mixHandOver (float* x, int& sounding, int count) noexcept;
 
-    float noise() noexcept { return noiseGenerator.draw(); }
-    float sine (double& phase, double frequency) const noexcept;
-    float square (BlepSquare& osc, double frequency) const noexcept { return osc.process (frequency * inverseSampleRate); }
-    float t60 (double seconds) const noexcept;
-    float tau (double seconds) const noexcept;
-    void setFilter (Svf&, double cutoff, double q) const noexcept;
+    float draw() noexcept { return tools.draw(); }
 
-    int voice = 0;
-    double sampleRate = 44100.0;
-    double inverseSampleRate = 1.0 / 44100.0;
-    int bassHoldSamples = 0;  // the kick's body holds its level this long before it decays
-    int clickSamples = 0;     // length of the kick's click ramp
+    CircuitTools tools;           // at the voiced rate
+    double hostRate = 44100.0;
+    unsigned seed = 0;
+    VoiceParams blockParams;
 
     std::array<Hit, 2> hits {};
     int newest = 0;
@@ -158,7 +131,29 @@ private:
     VoiceFilterInputs voiceFilterPending;
     bool voiceFilterStale = false;
 
-    XorShift noiseGenerator;
     Svf filter;
+
+    // The hits that had to give up their slots, already faded, waiting to be mixed in.
+    static constexpr int handOverSize = 512; // a power of two above a millisecond at 384 kHz
+    std::array<float, handOverSize> handOver {};
+    int handOverRead = 0, handOverLeft = 0;
+    XorShift handOverNoise;
+
+    // Level, pan and sends reach the output through gains that ramp to each new setting, so a knob
+    // moved once per block does not step the level.
+    struct Gains
+    {
+        float left = 0.0f, right = 0.0f, echo = 0.0f, space = 0.0f;
+        bool operator!= (const Gains& o) const noexcept { return left != o.left || right != o.right || echo != o.echo || space != o.space; }
+    };
+    Gains gains, gainTargets, gainSteps;
+    int gainRampLeft = 0;
+    bool gainsLive = false; // false while silent: the next sound starts at the settings
+
+    // From the voiced rate up to the host's, with what the host has not taken yet.
+    Upsampler upsampler;
+    std::array<float, Upsampler::maxFactor> pending {};
+    int pendingCount = 0;
+    int idleRemainder = 0; // host samples short of a whole voiced sample while idle
 };
 } // namespace zb

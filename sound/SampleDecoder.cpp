@@ -1,5 +1,7 @@
 #include "sound/SampleDecoder.h"
 
+#include "sound/Mp3AudioFormat.h"
+
 #include <cmath>
 
 namespace zb
@@ -20,6 +22,12 @@ SampleRange audibleRange (const float* mono, int numFrames, double sampleRate) n
     range.start = std::max (first - (int) (samplePreRollSeconds * sampleRate), 0);
     range.end = (int) std::min ((std::int64_t) last + 1 + (std::int64_t) (sampleTailSeconds * sampleRate), (std::int64_t) numFrames);
     return range;
+}
+
+void registerSampleFormats (juce::AudioFormatManager& formats)
+{
+    formats.registerBasicFormats();
+    formats.registerFormat (new Mp3AudioFormat(), false);
 }
 
 std::unique_ptr<juce::AudioFormatReader> openSampleReader (juce::AudioFormatManager& formats, const juce::File& file)

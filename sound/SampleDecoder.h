@@ -35,6 +35,10 @@ struct SampleRange
 };
 SampleRange audibleRange (const float* mono, int numFrames, double sampleRate) noexcept;
 
+// Registers every format a sample file may come in: the framework's basic ones (WAV, AIFF, FLAC,
+// Ogg Vorbis) and MP3.
+void registerSampleFormats (juce::AudioFormatManager& formats);
+
 // The first registered format that both claims the file's name and gives a reader over it; the
 // reader owns its stream. Null when none does.
 std::unique_ptr<juce::AudioFormatReader> openSampleReader (juce::AudioFormatManager& formats, const juce::File& file);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EveryCircuit.h"
 #include "engine/core/PatternModel.h"
 #include "sound/DecayRanges.h"
 #include "sound/DrumVoice.h"
@@ -66,19 +67,6 @@ zb::SamplePtr makeSample (int length, double rate, float value)
     return s;
 }
 
-struct Circuit
-{
-    int sound, type;
-};
-
-std::vector<Circuit> everyCircuit()
-{
-    std::vector<Circuit> all;
-    for (int s = 0; s < zb::numSounds; ++s)
-        for (int t = 0; t < (zb::hasVoiceType (s) ? 3 : 1); ++t)
-            all.push_back ({ s, t });
-    return all;
-}
 } // namespace
 
 //==============================================================================
@@ -174,7 +162,7 @@ TEST (DrumVoice, DynamicsDecidesHowVelocitySetsTheGain)
     EXPECT_EQ (rms (out.left) + rms (out.right) + rms (out.echo) + rms (out.space), 0.0);
 }
 
-TEST (DrumVoice, SecondTriggerFadesTheFirstOverFourMillisecondsAndAThirdCutsIt)
+TEST (DrumVoice, SecondTriggerFadesTheFirstOverFourMillisecondsAndAThirdTakesItsSlot)
 {
     const double sr = 48000.0;
     auto p = plainParams();
@@ -198,7 +186,8 @@ TEST (DrumVoice, SecondTriggerFadesTheFirstOverFourMillisecondsAndAThirdCutsIt)
     EXPECT_FALSE (v.getHit (first).active);
     EXPECT_TRUE (v.getHit (second).active);
 
-    // A third trigger takes the first hit's slot before its fade is over.
+    // A third trigger takes the first hit's slot before its fade is over; the first hit goes on
+    // fading outside the slots (how that sounds is measured with the other clicks).
     v.trigger (1.0f, 0.5f, p, nullptr); // now the first slot again, free
     render (v, p, 10);
     v.trigger (1.0f, 0.5f, p, nullptr);
@@ -211,6 +200,8 @@ TEST (DrumVoice, SecondTriggerFadesTheFirstOverFourMillisecondsAndAThirdCutsIt)
     EXPECT_EQ (v.getHit (first).releaseStep, 0.0f);
     EXPECT_EQ (v.getHit (first).releaseLevel, 1.0f);
     EXPECT_GT (v.getHit (second).releaseStep, 0.0f);
+    EXPECT_EQ (v.numActiveHits(), 2);
+    render (v, p, 48); // the hand-over lasts a millisecond
     EXPECT_EQ (v.numActiveHits(), 2);
 }
 
@@ -240,8 +231,9 @@ TEST (DrumVoice, ChokedOpenHatIsGoneWithinSixMilliseconds)
 TEST (DrumVoice, ClapsAreSpreadByToneInWholeSamples)
 {
     struct Row { double sr; float tone; int spacing; };
+    // At 96 kHz the voice runs at 48 kHz: the spacing counts samples of that rate.
     const Row rows[] = { { 44100.0, 0.0f, 287 }, { 44100.0, 1.0f, 772 }, { 48000.0, 0.0f, 312 },
-                         { 48000.0, 1.0f, 840 }, { 96000.0, 0.5f, 1152 }, { 50.0, 0.0f, 1 } };
+                         { 48000.0, 1.0f, 840 }, { 96000.0, 0.5f, 576 }, { 50.0, 0.0f, 1 } };
     for (const auto& r : rows)
     {
         auto v = preparedVoice (zb::CP, r.sr);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "sound/BlepSquare.h"
+#include "SpectrumTesting.h"
+#include "sound/SquareBank.h"
+#include "sound/Upsampler.h"
 #include "sound/Svf.h"
 #include "sound/XorShift.h"
 
 #include <cmath>
+#include <vector>
 
 TEST (Svf, DefaultAndCoefficientsFollowTheTrapezoidalDesign)
 {
@@ -67,41 +70,98 @@ TEST (Svf, RetuningReleasesNoStoredEnergy)
     }
 }
 
-TEST (BlepSquare, SquareWithSmoothedEdgesAndNoOffset)
+// One square alone at 44.1 kHz, from the bottom of the metal sounds to the top of the tambourine
+// two octaves up: the odd harmonics above Nyquist that would fold back under 20 kHz stay 60 dB
+// below the fundamental, which keeps the level of an ideal square.
+TEST (SquareBank, SquaresKeepTheirHarmonicsAndFoldNoneBack)
 {
-    zb::BlepSquare s;
-    const double increment = 440.0 / 48000.0;
+    const double rate = 44100.0;
+    for (double frequency : { 205.3, 800.0, 2480.0, 5290.0, 9380.0, 13000.0, 18760.0 })
+    {
+        SCOPED_TRACE (testing::Message() << frequency << " Hz");
+        zb::SquareBank bank;
+        bank.phase[0] = 0.3;
+        const double increment = frequency / rate;
+        std::vector<float> square (1 << 15), sine (1 << 15);
+        for (int i = 0; i < 1000; ++i)
+            bank.process (&increment, 1);
+        for (size_t i = 0; i < square.size(); ++i)
+        {
+            square[i] = bank.process (&increment, 1);
+            sine[i] = (float) (4.0 / juce::MathConstants<double>::pi * std::sin (juce::MathConstants<double>::twoPi * frequency * (double) i / rate));
+        }
+        const auto p = spectrum::power (square, 15);
+        const double width = 4.0 * spectrum::binWidth (p, rate);
+        const double fundamental = spectrum::peakNear (p, rate, frequency, width);
+        EXPECT_NEAR (spectrum::decibels (fundamental / spectrum::peakNear (spectrum::power (sine, 15), rate, frequency, width)),
+                     0.0, frequency < 0.4 * rate ? 0.1 : 1.0);
+
+        double worst = 0.0;
+        for (int h = 3; h * frequency < 20.0 * rate; h += 2)
+        {
+            const double f = spectrum::folded (h * frequency, rate);
+            bool onAHarmonic = false;
+            for (int k = 1; k * frequency < rate / 2; k += 2)
+                onAHarmonic = onAHarmonic || std::abs (k * frequency - f) < 2.0 * width;
+            if (h * frequency > rate / 2 && f < 20000.0 && ! onAHarmonic)
+                worst = std::max (worst, spectrum::peakNear (p, rate, f, width));
+        }
+        EXPECT_LT (spectrum::decibels (worst / fundamental), -60.0);
+    }
+}
+
+TEST (SquareBank, BoundedWithoutOffsetAndSilentAboveItsRange)
+{
+    zb::SquareBank bank;
+    const double increments[] { 440.0 / 48000.0, 0.7, 3.7, std::nan ("") };
     double sum = 0.0;
-    float lowest = 0.0f, highest = 0.0f;
     const int n = 48000;
     for (int i = 0; i < n; ++i)
     {
-        const float v = s.process (increment);
+        const float v = bank.process (increments, 4); // only the first is within range
+        ASSERT_TRUE (std::isfinite (v));
+        ASSERT_LE (std::abs (v), 1.2f);
         sum += v;
-        lowest = std::min (lowest, v);
-        highest = std::max (highest, v);
     }
     EXPECT_NEAR (sum / n, 0.0, 0.01);
-    EXPECT_LE (highest, 1.0f);
-    EXPECT_GE (lowest, -1.0f);
-
-    // Away from the edges it is the plain square.
-    zb::BlepSquare first, second;
-    second.phase = 0.7;
-    EXPECT_FLOAT_EQ (first.process (0.24), 1.0f);
-    EXPECT_FLOAT_EQ (second.process (0.01), -1.0f);
+    for (double phase : bank.phase)
+    {
+        EXPECT_GE (phase, 0.0);
+        EXPECT_LT (phase, 1.0);
+    }
 }
 
-TEST (BlepSquare, StaysBoundedWhenTheIncrementPassesAWholeCycle)
+// Raising 48 kHz to 96 or 192 kHz keeps every tone below 20 kHz at its level and the input
+// samples as they were.
+TEST (Upsampler, PassesTheAudibleBandUnchanged)
 {
-    zb::BlepSquare s;
-    for (int i = 0; i < 1000; ++i)
-    {
-        const float v = s.process (3.7);
-        ASSERT_TRUE (std::isfinite (v));
-        ASSERT_LE (std::abs (v), 3.0f);
-        ASSERT_LT (s.phase, 1.0);
-    }
+    for (int factor : { 2, 4, 8 })
+        for (double frequency : { 100.0, 5000.0, 15000.0, 20000.0 })
+        {
+            SCOPED_TRACE (testing::Message() << "x" << factor << " " << frequency << " Hz");
+            zb::Upsampler up;
+            up.prepare (factor);
+            ASSERT_EQ (up.getFactor(), factor);
+            const int blocks = 400;
+            std::vector<float> in ((size_t) (blocks * zb::Upsampler::maxInput)), out (in.size() * (size_t) factor);
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) i / 48000.0);
+            for (int b = 0; b < blocks; ++b)
+                up.process (in.data() + b * zb::Upsampler::maxInput, zb::Upsampler::maxInput,
+                            out.data() + (size_t) (b * zb::Upsampler::maxInput * factor));
+            float peak = 0.0f;
+            for (size_t i = out.size() / 2; i < out.size(); ++i)
+                peak = std::max (peak, std::abs (out[i]));
+            EXPECT_NEAR (20.0 * std::log10 (peak), 0.0, 0.1);
+        }
+
+    zb::Upsampler two;
+    two.prepare (2);
+    const float in[] { 0.3f, -0.7f, 0.1f, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    float out[32];
+    two.process (in, 16, out);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (out[2 * (i + 8)], in[i]); // eight input samples late, unchanged
 }
 
 TEST (XorShift, KnownSequenceAndDrawRange)

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "sound/FastMath.h"
+#include "sound/Svf.h"
+#include "sound/XorShift.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace zb
+{
+// What every circuit draws on besides its own hit: the sample rate, the voice's noise generator and
+// the oscillator, envelope and filter helpers that depend on the rate. One per voice.
+struct CircuitTools
+{
+    int voice = 0;                    // the sound, 0..10
+    double sampleRate = 44100.0;
+    double inverseSampleRate = 1.0 / 44100.0;
+    int bassHoldSamples = 0;          // the kick's body holds its level this long before it decays
+    int clickSamples = 0;             // length of the kick's click ramp
+    XorShift noiseGenerator;
+
+    // The circuits are voiced at 48 kHz, where white noise spreads its power over 0..24 kHz and the
+    // filters (set in Hz) pick the audible part. At another rate the same draws would spread the
+    // power over a different band and the noise would sound louder or softer, so it is scaled to
+    // the same power per hertz.
+    float noiseGain = 1.0f;
+
+    void setSampleRate (double rate) noexcept
+    {
+        sampleRate = rate > 0.0 ? rate : 44100.0;
+        inverseSampleRate = 1.0 / sampleRate;
+        bassHoldSamples = (int) (0.005 * sampleRate);
+        clickSamples = (int) (0.0007 * sampleRate);
+        noiseGain = (float) std::sqrt (sampleRate / 48000.0);
+    }
+
+    void seedNoise (std::uint32_t state) noexcept
+    {
+        // xorshift never leaves zero; one seed in 2^32 would otherwise give constant noise.
+        noiseGenerator.state = state != 0 ? state : 12345u;
+    }
+
+    // A random value in -1..1 for the voice's own choices (detune, jitter, phases).
+    float draw() noexcept { return noiseGenerator.draw(); }
+
+    // One sample of the circuits' white noise.
+    float noise() noexcept { return noiseGenerator.draw() * noiseGain; }
+
+    float sine (double& phase, double frequency) const noexcept
+    {
+        phase += frequency * inverseSampleRate;
+        if (phase >= 1.0)
+            phase -= std::floor (phase);
+        return (float) fastmath::sinOfPhase (phase);
+    }
+
+    // The per-sample multiplier that falls by 60 dB in `seconds` (at least half a millisecond).
+    float t60 (double seconds) const noexcept
+    {
+        return (float) std::exp (-6.907755 / (std::max (seconds, 0.0005) * sampleRate));
+    }
+
+    // The per-sample multiplier of a time constant of `seconds`.
+    float tau (double seconds) const noexcept { return (float) std::exp (-1.0 / (seconds * sampleRate)); }
+
+    // Cutoffs stay between 10 Hz and 0.49 times the rate.
+    void setFilter (Svf& f, double cutoff, double q) const noexcept
+    {
+        // Written so that a NaN cutoff also lands on the floor.
+        if (! (cutoff > 10.0))
+            cutoff = 10.0;
+        f.setPrewarped (fastmath::tanHalfCycles (std::min (cutoff, 0.49 * sampleRate) * inverseSampleRate), q);
+    }
+};
+} // namespace zb
