@@ -4,6 +4,7 @@
 
 #include "engine/ZumbrelProcessor.h"
 #include "groove/MidiFileWriter.h"
+#include "sound/TextCase.h"
 #include "storage/AtomicFile.h"
 #include "storage/Folders.h"
 
@@ -50,7 +51,7 @@ juce::String ZumbrelProcessor::audioFileName (int sound) const
     const bool song = inSongMode();
     juce::String name (song ? "Zumbrel - Song - " : "Zumbrel - ");
     // Anything but a sound renders the whole kit, so it is named so.
-    name << (sound >= 0 && sound < zb::numSounds ? getSoundName (sound, false).toLowerCase() : juce::String ("Full Kit"));
+    name << (sound >= 0 && sound < zb::numSounds ? zb::lowerCase (getSoundName (sound, false)) : juce::String ("Full Kit"));
     if (! song)
         name << " - " << getExportBars() << " bars";
     // Halves to even, as the default rounding mode does.
@@ -86,7 +87,7 @@ juce::String ZumbrelProcessor::exportFileName (int sound) const
     if (sound < 0 || sound >= zb::numSounds)
         return "00 Full Kit";
     return juce::String (sound + 1).paddedLeft ('0', 2) + " " + getSoundName (sound, true) + " "
-         + getSoundName (sound, false).toLowerCase();
+         + zb::lowerCase (getSoundName (sound, false));
 }
 
 juce::MidiFile ZumbrelProcessor::exportMidi (int sound) const

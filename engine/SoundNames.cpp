@@ -3,6 +3,7 @@
 
 #include "engine/ZumbrelProcessor.h"
 #include "sound/SoundNaming.h"
+#include "sound/TextCase.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ juce::String ZumbrelProcessor::getSoundName (int voice, bool shortForm) const
 
     const auto custom = parameters.state[nameKey (voice, type)].toString();
     const bool hasCustom = custom.trim().isNotEmpty();
-    const auto shown = hasCustom ? custom.toUpperCase() : getAutomaticName (voice);
+    const auto shown = hasCustom ? zb::upperCase (custom) : getAutomaticName (voice);
     if (! shortForm)
         return shown;
 
@@ -76,7 +77,7 @@ void ZumbrelProcessor::setCustomName (int voice, juce::String name)
 
     name = name.trim().substring (0, maxCustomNameLength);
     const auto key = nameKey (voice, currentType (voice));
-    if (name.isEmpty() || name.toUpperCase() == getAutomaticName (voice))
+    if (name.isEmpty() || zb::upperCase (name) == getAutomaticName (voice))
         parameters.state.removeProperty (key, nullptr);
     else
         parameters.state.setProperty (key, name, nullptr);

@@ -158,6 +158,14 @@ TEST (Export, AudioFileNamesTellTheSoundTheLengthAndTheTempo)
     EXPECT_EQ (emptyChain.p.audioFileName (-1), "Zumbrel - Full Kit - 4 bars - 120 BPM.wav");
 }
 
+TEST (Export, SoundNamesInFileNamesAreInSmallLettersOfAnyScript)
+{
+    Exporting e;
+    e.p.setCustomName (zb::BD, juce::String::fromUTF8 ("Café Бочка"));
+    EXPECT_EQ (e.p.audioFileName (zb::BD), juce::String::fromUTF8 ("Zumbrel - café бочка - 4 bars - 120 BPM.wav"));
+    EXPECT_EQ (e.p.exportFileName (zb::BD), juce::String::fromUTF8 ("01 CБ café бочка"));
+}
+
 TEST (Export, AudioFileIsA24BitStereoWavOfTheRender)
 {
     Exporting e;
