@@ -7,6 +7,7 @@
 #include "sound/VoiceTypes.h"
 #include "storage/AtomicFile.h"
 #include "storage/Favorites.h"
+#include "storage/FileNames.h"
 #include "storage/Folders.h"
 #include "storage/KitFile.h"
 #include "storage/SampleKits.h"
@@ -194,7 +195,7 @@ bool ZumbrelProcessor::loadPreset (zb::PresetEntry entry)
 
 bool ZumbrelProcessor::savePreset (juce::String name)
 {
-    const auto legalName = juce::File::createLegalFileName (name.trim());
+    const auto legalName = zb::fittingFileName (name.trim(), ".zbkit");
     if (legalName.isEmpty())
         return false;
 
@@ -236,7 +237,7 @@ bool ZumbrelProcessor::savePreset (juce::String name)
 
     const auto folder = zb::presetsFolder();
     folder.createDirectory();
-    const auto file = folder.getChildFile (legalName + ".zbkit");
+    const auto file = zb::childFileNamed (folder, legalName + ".zbkit");
     if (! zb::writeXmlWhole (root, file))
         return false;
 

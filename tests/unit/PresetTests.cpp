@@ -187,6 +187,53 @@ TEST_F (Presets, FailedSavesChangeNothing)
     EXPECT_EQ (p.parameters.state["presetName"].toString(), "Tape Jack");
 }
 
+// A preset's name is one file name: never a path, cut on whole characters to fit a folder entry
+// with its extension, and saved whatever its length.
+TEST_F (Presets, AnyNameSavesAsOneFileThatFitsItsFolder)
+{
+    const auto times = [] (const char* text, int n) { return juce::String::repeatedString (juce::String::fromUTF8 (text), n); };
+    struct Case { const char* what; juce::String name, saved; };
+    const Case cases[] = {
+        { "home sign at both ends", "~ambient~", "~ambient~" },
+        { "home sign and a slash", "~/evil", "~evil" },
+        { "78 CJK characters, 240 bytes with the extension", times ("漢", 78), times ("漢", 78) },
+        { "79 CJK characters", times ("漢", 79), times ("漢", 79) },
+        { "83 CJK characters, the most that fit", times ("漢", 83), times ("漢", 83) },
+        { "84 CJK characters", times ("漢", 84), times ("漢", 83) },
+        { "70 emoji", times ("🥁", 70), times ("🥁", 62) },
+        { "two-byte letters ending exactly at the limit", "a" + times ("é", 130), "a" + times ("é", 124) },
+        { "a space left at the cut", times ("漢", 82) + " " + times ("漢", 2), times ("漢", 82) },
+    };
+
+    const auto presets = user.getChildFile ("Presets");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ZumbrelProcessor p;
+        p.setParameterValue ("bd_tune", 2.0f);
+        const bool saved = p.savePreset (c.name);
+        EXPECT_TRUE (saved);
+
+        const auto fileName = c.saved + ".zbkit";
+        const juce::File file (presets.getFullPathName() + "/" + fileName);
+        EXPECT_LE ((int) fileName.getNumBytesAsUTF8(), 255);
+        EXPECT_EQ (presets.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1) << "nothing else, no temporary file";
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (p.getPresetKey(), "user:" + fileName);
+        EXPECT_EQ (p.parameters.state["presetName"].toString(), c.saved);
+
+        if (saved)
+        {
+            ZumbrelProcessor q;
+            EXPECT_TRUE (q.loadPreset (zb::listPresets().back()));
+            EXPECT_EQ (q.getPresetKey(), "user:" + fileName);
+            EXPECT_EQ (value (q, "bd_tune"), 2.0f);
+        }
+        presets.deleteRecursively();
+    }
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("./~evil.zbkit").exists());
+}
+
 TEST_F (Presets, HandWrittenKitFilesLoadWhatTheyCan)
 {
     const auto hat = writeWav (user.getChildFile ("Kits/Hats/Hat.wav"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/AtomicFile.h"
+#include "storage/FileNames.h"
 #include "storage/Folders.h"
 #include "TestFolders.h"
 
@@ -17,6 +18,11 @@ int filesIn (const juce::File& folder)
 {
     return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*")
          + folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*");
+}
+
+juce::String times (const char* text, int n)
+{
+    return juce::String::repeatedString (juce::String::fromUTF8 (text), n);
 }
 } // namespace
 
@@ -80,6 +86,62 @@ TEST (AtomicFile, WritesXmlInTheDefaultTextForm)
     const auto text = target.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text;
     EXPECT_TRUE (text.contains ("<FAVORITE key=\"factory:Deep Velvet\"/>"));
+}
+
+TEST (AtomicFile, TargetsWithTheLongestNameAFolderEntryMayHave)
+{
+    ScratchFolder scratch;
+    const auto target = zb::childFileNamed (scratch.folder, times ("漢", 83) + ".zbkit");   // 255 bytes
+    ASSERT_EQ (target.getFileName().getNumBytesAsUTF8(), 255u);
+    EXPECT_TRUE (zb::writeFileWhole (target, [] (juce::OutputStream& out) { return out.writeString ("kit"); }));
+    EXPECT_EQ (target.loadFileAsString(), "kit");
+    EXPECT_EQ (filesIn (scratch.folder), 1);
+}
+
+TEST (FileNames, NamesAreCutOnWholeCharactersToFitAFolderEntry)
+{
+    struct Case { const char* what; juce::String name, extension, fitted; };
+    const Case cases[] = {
+        { "short", "My Kit", ".zbkit", "My Kit" },
+        { "illegal characters go", "a/b:c?", ".zbkit", "abc" },
+        { "home sign stays", "~ambient~", ".zbkit", "~ambient~" },
+        { "83 CJK characters fit", times ("漢", 83), ".zbkit", times ("漢", 83) },
+        { "84 do not", times ("漢", 84), ".zbkit", times ("漢", 83) },
+        { "a longer extension leaves less room", times ("漢", 83), ".extension", times ("漢", 81) },
+        { "four-byte characters", times ("🥁", 70), ".zbkit", times ("🥁", 62) },
+        { "no room at all", "x", times ("e", 256), "" },
+        { "trailing space of a cut", times ("漢", 82) + " " + times ("漢", 2), ".zbkit", times ("漢", 82) },
+    };
+    for (const auto& c : cases)
+    {
+        const auto fitted = zb::fittingFileName (c.name, c.extension);
+        EXPECT_EQ (fitted, c.fitted) << c.what;
+        if (fitted.isNotEmpty())
+        {
+            EXPECT_LE ((int) (fitted + c.extension).getNumBytesAsUTF8(), zb::maxFileNameBytes) << c.what;
+        }
+    }
+}
+
+TEST (FileNames, AChildIsAlwaysOneEntryOfItsFolder)
+{
+    const juce::File folder ("/music/Presets");
+    struct Case { const char* name; const char* path; };   // "" : no such child
+    const Case cases[] = {
+        { "Kit.zbkit", "/music/Presets/Kit.zbkit" },
+        { "~ambient~.zbkit", "/music/Presets/~ambient~.zbkit" },
+        { "~root", "/music/Presets/~root" },
+        { ".hidden", "/music/Presets/.hidden" },
+        { "..zbkit", "/music/Presets/..zbkit" },
+        { "a/b", "" },
+        { "..", "" },
+        { ".", "" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (zb::childFileNamed (folder, c.name).getFullPathName(), c.path) << c.name;
+    EXPECT_EQ (zb::childFileNamed (juce::File ("/"), "x").getFullPathName(), "/x");
+    EXPECT_EQ (zb::childFileNamed ({}, "x"), juce::File());
 }
 
 TEST (Folders, HomeFolderIsPreferredOnlyWhenItCanBeWritten)
