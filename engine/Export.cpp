@@ -61,8 +61,8 @@ juce::String ZumbrelProcessor::audioFileName (int sound) const
 
 juce::File ZumbrelProcessor::writeAudioFile (int sound)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel Audio");
-    if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
+    const auto folder = zb::dragOutFolder ("Zumbrel Audio");
+    if (folder == juce::File())
         return {};
 
     const auto target = folder.getChildFile (audioFileName (sound));
@@ -143,9 +143,18 @@ juce::File ZumbrelProcessor::exportAllMidi() const
     auto folder = parent.getChildFile (name);
     if (folder.exists())
         folder = parent.getNonexistentChildFile (name, {}, true);
+    const bool parentExisted = parent.isDirectory();
     if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
         return {};
 
-    writeMidiFiles (folder);
+    // A half-written export (a full disk) would pass for a whole one: it goes, and so does a "MIDI"
+    // folder made for it alone (deleting a folder removes only an empty one).
+    if (! writeMidiFiles (folder))
+    {
+        folder.deleteRecursively();
+        if (! parentExisted)
+            parent.deleteFile();
+        return {};
+    }
     return folder;
 }

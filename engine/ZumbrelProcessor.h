@@ -44,13 +44,14 @@ public:
     bool inSongMode() const;          // the chain is on and holds at least one box
     double exportTempo() const;       // the host's tempo when it gives one, else the "tempo" parameter
 
-    // Renders a sound (0..10) or the whole kit (-1) and writes it whole as a 24-bit stereo WAV file
-    // in the temporary folder's "Zumbrel Audio"; an invalid file when it cannot be written.
+    // Renders a sound (0..10) or the whole kit (-1) and writes it whole as a 24-bit stereo WAV file in
+    // the user's private "Zumbrel Audio" (zb::dragOutFolder); an invalid file when it cannot be written.
     juce::File writeAudioFile (int sound);
     juce::String audioFileName (int sound) const;
 
     // Writes the MIDI file of every sound with notes and of the whole kit into a new time-stamped
-    // folder under the user folder's "MIDI" and returns it; an invalid file when it cannot be made.
+    // folder under the user folder's "MIDI" and returns it; an invalid file when it cannot be made or
+    // a file cannot be written, in which case no folder is left behind.
     juce::File exportAllMidi() const;
 
     // The same files into a given folder, which must exist; true when every file due was written.

@@ -2,6 +2,7 @@
 
 #include "engine/ZumbrelProcessor.h"
 #include "storage/AtomicFile.h"
+#include "storage/Folders.h"
 #include "widgets/Theme.h"
 
 MidiDragChip::MidiDragChip (ZumbrelProcessor& p, int v, const juce::String& newLabel)
@@ -21,7 +22,7 @@ bool MidiDragChip::isAudioHalf (float x) const noexcept
 
 juce::File MidiDragChip::midiFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel MIDI");
+    return zb::dragOutFolder ("Zumbrel MIDI");
 }
 
 juce::String MidiDragChip::midiFileName (const ZumbrelProcessor& processor, int voice)

@@ -6,6 +6,7 @@
 
 #include "engine/ZumbrelProcessor.h"
 #include "groove/MidiFileWriter.h"
+#include "storage/Folders.h"
 #include "widgets/MidiDragChip.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +162,7 @@ TEST_F (MidiDragChipTest, theKitsMidiWithChainOnButAnEmptyChainIsOnePattern)
 
     const auto file = MidiDragChip::writeMidiFile (processor, -1);
     EXPECT_EQ (file, target);
-    EXPECT_EQ (file.getParentDirectory(), juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel MIDI"));
+    EXPECT_EQ (file.getParentDirectory(), zb::dragOutFolder ("Zumbrel MIDI"));
     juce::MemoryBlock written;
     ASSERT_TRUE (file.loadFileAsData (written));
     const auto expected = zb::createMidiFile (processor.slots[(size_t) processor.editSlot], -1, processor.getExportBars(), swing());
