@@ -2,11 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
-// Where the program keeps its files. None of these functions creates the folder it returns.
+// Where the program keeps its files. None of these functions creates the folder it returns, apart
+// from dragOutFolder and privateFolder.
 //
 // On Linux the places are: settings in the XDG config folder (~/.config/Quaverline/Zumbrel), the
-// user's own kits, presets and exports in ~/Music/Zumbrel, and kits installed for every user in
-// /usr/share/Quaverline/Zumbrel/Kits.
+// user's own kits, presets and exports in ~/Music/Zumbrel, kits installed for every user in
+// /usr/share/Quaverline/Zumbrel/Kits, and files dragged out of the window in the user's runtime
+// folder ($XDG_RUNTIME_DIR) or cache folder.
 namespace zb
 {
 juce::File dataFolder();          // settings
@@ -30,7 +32,7 @@ juce::File realHomeFolder();
 // dragging, in a place of the user's alone: $XDG_RUNTIME_DIR when it is the private folder of this
 // user it should be, else the user's cache folder ($XDG_CACHE_HOME, else ~/.cache). Created with
 // mode 700 when missing. An invalid file when there is no such place or the folder cannot be made
-// this user's alone (see privateFolder). Unlike the functions above, this one creates its folder.
+// this user's alone (see privateFolder).
 juce::File dragOutFolder (const juce::String& name);
 
 // The folder `name` inside `parent`, created with mode 700 when missing and made 700 when this user

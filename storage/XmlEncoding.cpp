@@ -140,12 +140,13 @@ std::optional<std::string> xmlBytesAsUtf8 (const void* data, std::size_t size)
         return fromUtf16 (bytes.substr (2), true);
 
     const auto encoding = declaredEncoding (bytes);
-    if (isOneOf (encoding, { "", "utf-8", "utf8", "us-ascii", "ascii" }))
-        return std::string (bytes);
     if (isOneOf (encoding, { "iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "latin-1", "l1", "cp819", "ibm819", "iso-ir-100" }))
         return fromLatin1 (bytes);
     if (isOneOf (encoding, { "windows-1252", "cp1252", "x-cp1252" }))
         return fromWindows1252 (bytes);
-    return std::nullopt;
+
+    // UTF-8, and any other name as before: a file of plain ASCII reads the same in most encodings,
+    // and one with other bytes is refused by the reader unless they happen to be UTF-8.
+    return std::string (bytes);
 }
 } // namespace zb

@@ -296,7 +296,9 @@ TEST_F (Presets, KitFilesAreReadInTheEncodingTheyDeclare)
         { "UTF-16 little-endian", utf16Kit (u"Café 🥁", false), "Café 🥁" },
         { "UTF-16 big-endian", utf16Kit (u"Café 🥁", true), "Café 🥁" },
         { "a Latin-1 byte in undeclared UTF-8", kit + "\xe9" + end, nullptr },
-        { "an encoding not read here", declared ("\"EBCDIC-FR\"") + kit + end, nullptr },
+        { "another encoding, plain ASCII", declared ("\"ISO-8859-15\"") + kit + end, "Caf" },
+        { "another encoding, other bytes", declared ("\"ISO-8859-15\"") + kit + "\xe9" + end, nullptr },
+        { "UTF-16 named but UTF-8 written", declared ("\"UTF-16\"") + kit + "\xc3\xa9" + end, "Café" },
         { "UTF-16 cut in a character", utf16Kit (u"Cafe", false).substr (0, 41), nullptr },
         { "UTF-16 with half a surrogate pair", utf16Kit (u"Caf\xd83e", true), nullptr },
     };
