@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zb
 {
@@ -14,7 +15,7 @@ namespace
 {
 struct Redirects
 {
-    juce::File data, user, factoryKits;
+    juce::File data, user, factoryKits, dragOut;
 };
 
 Redirects& redirects()
@@ -55,6 +56,9 @@ juce::File environmentFolder (const char* variable)
 // private as it should be; else the cache folder, made on first use as the standard says (mode 700).
 juce::File dragOutBase()
 {
+    if (redirects().dragOut != juce::File())
+        return redirects().dragOut;
+
     const auto runtime = environmentFolder ("XDG_RUNTIME_DIR");
     if (isOwnFolder (runtime, true))
         return runtime;
@@ -141,7 +145,15 @@ juce::File dragOutFolder (const juce::String& name)
 
 void redirectFoldersForTesting (const juce::File& data, const juce::File& user, const juce::File& factoryKits)
 {
-    redirects() = { data, user, factoryKits };
+    auto& r = redirects();
+    r.data = data;
+    r.user = user;
+    r.factoryKits = factoryKits;
+}
+
+juce::File redirectDragOutForTesting (const juce::File& base)
+{
+    return std::exchange (redirects().dragOut, base);
 }
 
 juce::File dataFolder()

@@ -44,4 +44,9 @@ juce::File privateFolder (const juce::File& parent, const juce::String& name);
 // Tests point the folders at a scratch place before anything uses them. Any argument left invalid
 // keeps its normal place. Call only on the message thread, before the folders are in use elsewhere.
 void redirectFoldersForTesting (const juce::File& data, const juce::File& user, const juce::File& factoryKits);
+
+// Tests point the place of the drag-out folders at a scratch folder (an invalid file: the normal
+// place again) without touching the environment, which child processes of the framework inherit.
+// Returns the place it replaces. Message thread only.
+juce::File redirectDragOutForTesting (const juce::File& base);
 } // namespace zb

@@ -33,10 +33,10 @@ struct Exporting
         p.setChainOn (true);
     }
 
-    juce::File audioFolder() const { return runtime.folder.getChildFile ("Zumbrel Audio"); }
+    juce::File audioFolder() const { return dragOut.folder.getChildFile ("Zumbrel Audio"); }
 
     zbtest::RedirectedFolders folders;
-    zbtest::RuntimeFolder runtime;
+    zbtest::DragOutFolder dragOut;
     ZumbrelProcessor p;
 };
 
@@ -209,11 +209,10 @@ TEST (Export, AnUnwritableAudioFileGivesAnInvalidFileAndKeepsTheOldOne)
     EXPECT_EQ (old.loadFileAsString(), "the file of an earlier drag");
     EXPECT_EQ (fileNamesIn (e.audioFolder()), juce::StringArray { old.getFileName() }) << "no temporary file is left";
 
-    // Neither the runtime folder nor the cache folder can hold "Zumbrel Audio".
+    // "Zumbrel Audio" cannot be made.
     const auto blocker = e.folders.folder.getChildFile ("not a folder");
     ASSERT_TRUE (blocker.replaceWithText ("x"));
-    zbtest::EnvironmentVariable runtime ("XDG_RUNTIME_DIR", blocker.getFullPathName());
-    zbtest::EnvironmentVariable cache ("XDG_CACHE_HOME", blocker.getChildFile ("cache").getFullPathName());
+    zbtest::DragOutRedirect elsewhere (blocker);
     EXPECT_EQ (e.p.writeAudioFile (-1), juce::File());
 }
 

@@ -5,7 +5,9 @@
 #include "storage/Folders.h"
 #include "TestFolders.h"
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +39,32 @@ struct stat statusOf (const juce::File& file)
     return info;
 }
 
-constexpr uid_t nobody = 65534;   // tests run as root, who may give a folder away
+constexpr uid_t nobody = 65534;
+
+// An environment variable set to `value` (or removed, for an empty value) while this lives.
+struct EnvironmentVariable
+{
+    EnvironmentVariable (const char* variableName, const juce::String& value) : name (variableName)
+    {
+        const char* old = std::getenv (name);
+        hadPrevious = old != nullptr;
+        previous = hadPrevious ? old : "";
+        set (value.isEmpty() ? nullptr : value.toRawUTF8());
+    }
+    ~EnvironmentVariable() { set (hadPrevious ? previous.c_str() : nullptr); }
+
+    void set (const char* value) const
+    {
+        if (value != nullptr)
+            setenv (name, value, 1);
+        else
+            unsetenv (name);
+    }
+
+    const char* name;
+    std::string previous;
+    bool hadPrevious = false;
+};   // tests run as root, who may give a folder away
 } // namespace
 
 TEST (AtomicFile, ReplacesTheWholeFileOrLeavesTheOldOne)
@@ -223,7 +250,8 @@ TEST (Folders, DraggedFilesGoToThePrivateRuntimeFolderElseTheCache)
         { "no cache folder named", 0700, true, "", "", Place::homeCache },
         { "neither can hold folders", 0700, true, blocker.getFullPathName(), blocker.getChildFile ("c").getFullPathName(), Place::none },
     };
-    zbtest::EnvironmentVariable homeVariable ("HOME", home.getFullPathName());
+    zbtest::DragOutRedirect normalPlace (juce::File {});
+    EnvironmentVariable homeVariable ("HOME", home.getFullPathName());
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -234,8 +262,8 @@ TEST (Folders, DraggedFilesGoToThePrivateRuntimeFolderElseTheCache)
         if (! c.runtimeMine)
             chown (runtime.getFullPathName().toRawUTF8(), nobody, nobody);
 
-        zbtest::EnvironmentVariable runtimeVariable ("XDG_RUNTIME_DIR", c.runtimeVariable);
-        zbtest::EnvironmentVariable cacheVariable ("XDG_CACHE_HOME", c.cacheVariable);
+        EnvironmentVariable runtimeVariable ("XDG_RUNTIME_DIR", c.runtimeVariable);
+        EnvironmentVariable cacheVariable ("XDG_CACHE_HOME", c.cacheVariable);
         const auto folder = zb::dragOutFolder ("Zumbrel MIDI");
 
         const juce::File expected[] = { runtime, cache, home.getChildFile (".cache"), {} };

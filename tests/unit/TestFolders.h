@@ -8,8 +8,6 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -31,39 +29,20 @@ struct RedirectedFolders : ScratchFolder
     ~RedirectedFolders() { zb::redirectFoldersForTesting ({}, {}, {}); }
 };
 
-// An environment variable set to `value` (or removed, for an empty value) while this lives.
-struct EnvironmentVariable
+// The place where files dragged out of the window go, pointed at `base` while this lives (an
+// invalid file: the normal place, from the environment).
+struct DragOutRedirect
 {
-    EnvironmentVariable (const char* variableName, const juce::String& value) : name (variableName)
-    {
-        const char* old = std::getenv (name);
-        hadPrevious = old != nullptr;
-        previous = hadPrevious ? old : "";
-        set (value.isEmpty() ? nullptr : value.toRawUTF8());
-    }
-    ~EnvironmentVariable() { set (hadPrevious ? previous.c_str() : nullptr); }
-
-    void set (const char* value) const
-    {
-        if (value != nullptr)
-            setenv (name, value, 1);
-        else
-            unsetenv (name);
-    }
-
-    const char* name;
-    std::string previous;
-    bool hadPrevious = false;
+    explicit DragOutRedirect (const juce::File& base) : previous (zb::redirectDragOutForTesting (base)) {}
+    ~DragOutRedirect() { zb::redirectDragOutForTesting (previous); }
+    juce::File previous;
 };
 
-// A scratch folder of mode 700 as the user's runtime folder, where files dragged out of the window
-// go, with a cache folder beside it.
-struct RuntimeFolder : ScratchFolder
+// A scratch folder of mode 700 where files dragged out of the window go.
+struct DragOutFolder : ScratchFolder
 {
-    RuntimeFolder() { chmod (folder.getFullPathName().toRawUTF8(), 0700); }
-
-    EnvironmentVariable runtime { "XDG_RUNTIME_DIR", folder.getFullPathName() };
-    EnvironmentVariable cache { "XDG_CACHE_HOME", folder.getChildFile ("cache").getFullPathName() };
+    DragOutFolder() { chmod (folder.getFullPathName().toRawUTF8(), 0700); }
+    DragOutRedirect redirect { folder };
 };
 
 // Files this process writes cannot grow beyond `bytes` while it lives: the disk "fills up" even for
