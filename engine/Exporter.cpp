@@ -2,6 +2,7 @@
 #include "engine/OfflineRender.h"
 #include "engine/StateKeys.h"
 #include "groove/MidiFileWriter.h"
+#include "sound/TextCase.h"
 #include "storage/AtomicFile.h"
 #include "storage/Folders.h"
 
@@ -90,7 +91,7 @@ juce::String Exporter::audioFileName (int sound) const
     const bool song = inSongMode();
     juce::String name (song ? "Zumbrel - Song - " : "Zumbrel - ");
     // Anything but a sound renders the whole kit, so it is named so.
-    name << (sound >= 0 && sound < numSounds ? names.getSoundName (sound, false).toLowerCase() : juce::String ("Full Kit"));
+    name << (sound >= 0 && sound < numSounds ? zb::lowerCase (names.getSoundName (sound, false)) : juce::String ("Full Kit"));
     if (! song)
         name << " - " << getExportBars() << " bars";
     // Halves to even, as the default rounding mode does.
@@ -100,8 +101,8 @@ juce::String Exporter::audioFileName (int sound) const
 
 juce::File Exporter::writeAudioFile (int sound)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel Audio");
-    if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
+    const auto folder = zb::dragOutFolder ("Zumbrel Audio");
+    if (folder == juce::File())
         return {};
 
     const auto target = folder.getChildFile (audioFileName (sound));
@@ -126,7 +127,7 @@ juce::String Exporter::exportFileName (int sound) const
     if (sound < 0 || sound >= numSounds)
         return "00 Full Kit";
     return juce::String (sound + 1).paddedLeft ('0', 2) + " " + names.getSoundName (sound, true) + " "
-         + names.getSoundName (sound, false).toLowerCase();
+         + zb::lowerCase (names.getSoundName (sound, false));
 }
 
 juce::MidiFile Exporter::exportMidi (int sound) const
@@ -182,10 +183,19 @@ juce::File Exporter::exportAllMidi() const
     auto folder = parent.getChildFile (name);
     if (folder.exists())
         folder = parent.getNonexistentChildFile (name, {}, true);
+    const bool parentExisted = parent.isDirectory();
     if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
         return {};
 
-    writeMidiFiles (folder);
+    // A half-written export (a full disk) would pass for a whole one: it goes, and so does a "MIDI"
+    // folder made for it alone (deleting a folder removes only an empty one).
+    if (! writeMidiFiles (folder))
+    {
+        folder.deleteRecursively();
+        if (! parentExisted)
+            parent.deleteFile();
+        return {};
+    }
     return folder;
 }
 } // namespace zb

@@ -37,13 +37,14 @@ public:
     // Renders a sound (0..10) or the whole kit (-1) with the effects printed in; reports the rate.
     juce::AudioBuffer<float> renderAudio (int sound, double& sampleRateUsed);
 
-    // Renders and writes a 24-bit stereo WAV file in the temporary folder's "Zumbrel Audio"; an
-    // invalid file when it cannot be written.
+    // Renders and writes a 24-bit stereo WAV file in the user's private "Zumbrel Audio"
+    // (dragOutFolder); an invalid file when it cannot be written.
     juce::File writeAudioFile (int sound);
     juce::String audioFileName (int sound) const;
 
     // The MIDI files of every sound with notes and of the whole kit into a new time-stamped folder
-    // under the user folder's "MIDI"; an invalid file when the folder cannot be made.
+    // under the user folder's "MIDI"; an invalid file when the folder cannot be made or a file cannot
+    // be written, in which case no folder is left behind.
     juce::File exportAllMidi() const;
 
     // The same files into a given folder, which must exist; true when every file due was written.

@@ -5,6 +5,7 @@
 #include "engine/core/VoiceTypes.h"
 #include "storage/AtomicFile.h"
 #include "storage/Favorites.h"
+#include "storage/FileNames.h"
 #include "storage/Folders.h"
 #include "storage/KitFile.h"
 #include "storage/SampleKits.h"
@@ -188,7 +189,7 @@ bool KitPresets::loadPreset (PresetEntry entry)
 
 bool KitPresets::savePreset (juce::String name)
 {
-    const auto legalName = juce::File::createLegalFileName (name.trim());
+    const auto legalName = zb::fittingFileName (name.trim(), ".zbkit");
     if (legalName.isEmpty())
         return false;
 
@@ -230,8 +231,8 @@ bool KitPresets::savePreset (juce::String name)
 
     const auto folder = presetsFolder();
     folder.createDirectory();
-    const auto file = folder.getChildFile (legalName + ".zbkit");
-    if (! writeXmlWhole (root, file))
+    const auto file = zb::childFileNamed (folder, legalName + ".zbkit");
+    if (! zb::writeXmlWhole (root, file))
         return false;
 
     setCurrentPreset (userKeyPrefix + file.getFileName(), legalName, myPresetsCategory);

@@ -2,6 +2,7 @@
 #include "engine/ParameterTable.h"
 #include "engine/StateKeys.h"
 #include "sound/SoundNaming.h"
+#include "sound/TextCase.h"
 
 namespace zb
 {
@@ -46,7 +47,7 @@ juce::String SoundNames::getSoundName (int voice, bool shortForm) const
 
     const auto custom = state[keys::nameKey (voice, type)].toString();
     const bool hasCustom = custom.trim().isNotEmpty();
-    const auto shown = hasCustom ? custom.toUpperCase() : getAutomaticName (voice);
+    const auto shown = hasCustom ? zb::upperCase (custom) : getAutomaticName (voice);
     if (! shortForm)
         return shown;
 
@@ -73,7 +74,7 @@ void SoundNames::setCustomName (int voice, juce::String name)
 
     name = name.trim().substring (0, maxCustomNameLength);
     const auto key = keys::nameKey (voice, samples.currentType (voice));
-    if (name.isEmpty() || name.toUpperCase() == getAutomaticName (voice))
+    if (name.isEmpty() || zb::upperCase (name) == getAutomaticName (voice))
         state.removeProperty (key, nullptr);
     else
         state.setProperty (key, name, nullptr);

@@ -2,6 +2,7 @@
 
 #include "engine/core/PatternModel.h"
 #include "engine/core/VoiceTypes.h"
+#include "sound/TextCase.h"
 
 namespace zb
 {
@@ -12,6 +13,14 @@ juce::String spacedSeparators (juce::String text)
     for (const auto* separator : { "_", "-", ".", "(", ")", "[", "]" })
         text = text.replace (separator, " ");
     return text;
+}
+
+// What a file name may hold but a word never does: the characters the framework drops from legal file
+// names. They separate words like a space; dropped, they would glue words together ("Kick#1" would
+// read as "kick1").
+juce::String spacedWordSeparators (juce::String text)
+{
+    return spacedSeparators (text.replaceCharacters ("\"#@,;:<>*^|?\\/", "              "));
 }
 
 bool isNumber (const juce::String& piece)
@@ -51,8 +60,10 @@ int typedRow (int voice)
 
 Words wordsOf (const juce::String& fileName)
 {
-    auto text = juce::File::createLegalFileName (fileName).upToLastOccurrenceOf (".", false, false).toLowerCase();
-    text = spacedSeparators (" " + text + " ");
+    // The whole name counts, however long: a name cut short first could lose the very word that
+    // names the sound.
+    auto text = lowerCase (fileName.upToLastOccurrenceOf (".", false, false));
+    text = spacedWordSeparators (" " + text + " ");
     text = text.replace ("hihat", "hat").replace ("hi hat", "hat");
     return { text };
 }
@@ -84,7 +95,7 @@ juce::String nameFromFile (const juce::String& fileName)
     while (pieces.size() > 1 && isNumber (pieces[0]))
         pieces.remove (0);
 
-    auto name = pieces.joinIntoString (" ").toUpperCase();
+    auto name = upperCase (pieces.joinIntoString (" "));
     if (name.length() > 20)
         name = name.substring (0, 20).trimEnd();
     return name;

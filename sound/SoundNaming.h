@@ -28,8 +28,10 @@ struct SampleSlot
     bool operator!= (const SampleSlot& other) const noexcept { return ! operator== (other); }
 };
 
-// The words of a file name: lower case, separators turned into spaces, every spelling of "hi-hat"
-// turned into "hat", with a space at each end so that whole words can be found.
+// The words of a file name without its extension: lower case, separators (punctuation that file
+// names use between words, and every character a legal file name cannot hold) turned into spaces,
+// every spelling of "hi-hat" turned into "hat", with a space at each end so that whole words can be
+// found. The whole name counts, however long.
 struct Words
 {
     juce::String text;
@@ -52,8 +54,8 @@ juce::StringArray typeNames (int voice);
 // The standard name of a sound played as the given TYPE.
 NamePair typedName (int voice, int type);
 
-// A display name made from a file name: no extension, no leading track numbers, capitals, at most
-// 20 characters. "01_deep-kick (hard).wav" gives "DEEP KICK HARD".
+// A display name made from a file name: no extension, no leading track numbers, capitals by
+// Unicode's rules, at most 20 characters. "01_deep-kick (hard).wav" gives "DEEP KICK HARD".
 juce::String nameFromFile (const juce::String& fileName);
 
 // The percussion instrument a file name names (congas, cowbell, shaker ...), or an empty pair.

@@ -2,13 +2,31 @@
 
 namespace zb
 {
+namespace
+{
+// Beside the target, so the final rename never crosses file systems. The name is short whatever the
+// target's: a target whose name is near the longest a folder entry may have would leave no room for
+// anything added to it. It is hidden and not of any kind the program lists, so a file left by a
+// crash never shows up as a preset.
+juce::File temporaryFileFor (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory();
+    juce::File file;
+    for (int attempt = 0; attempt < 100 && (file == juce::File() || file.exists()); ++attempt)
+    {
+        const auto number = juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8);
+        file = folder.getChildFile (".zumbrel-" + number + ".tmp");
+    }
+    return file;
+}
+} // namespace
+
 bool writeFileWhole (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, int bufferSize)
 {
     if (target.getFullPathName().isEmpty() || target.isDirectory() || ! target.getParentDirectory().isDirectory())
         return false;
 
-    // The temporary file lies in the target's folder, so the final rename never crosses file systems.
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::putNumbersInBrackets);
+    juce::TemporaryFile temporary (target, temporaryFileFor (target));
     {
         juce::FileOutputStream stream (temporary.getFile(), (size_t) juce::jmax (bufferSize, 1));
         if (! stream.openedOk())

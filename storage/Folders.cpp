@@ -1,7 +1,13 @@
 #include "storage/Folders.h"
 
+#include "storage/FileNames.h"
+
+#include <cerrno>
+#include <cstdlib>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zb
 {
@@ -9,7 +15,7 @@ namespace
 {
 struct Redirects
 {
-    juce::File data, user, factoryKits;
+    juce::File data, user, factoryKits, dragOut;
 };
 
 Redirects& redirects()
@@ -30,6 +36,42 @@ juce::File decidedDataFolder()
             special, home == juce::File() ? juce::File() : home.getChildFile (".config").getChildFile ("Quaverline").getChildFile ("Zumbrel"));
     }();
     return folder;
+}
+
+// A folder of this user that no one else may write into (and, with `closed`, not even enter).
+bool isOwnFolder (const juce::File& folder, bool closed)
+{
+    struct stat info {};
+    return folder.getFullPathName().startsWithChar ('/') && stat (folder.getFullPathName().toRawUTF8(), &info) == 0
+        && S_ISDIR (info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (closed ? 077u : 022u)) == 0;
+}
+
+juce::File environmentFolder (const char* variable)
+{
+    const char* value = std::getenv (variable);
+    return value != nullptr && value[0] == '/' ? juce::File (juce::CharPointer_UTF8 (value)) : juce::File();
+}
+
+// Where dragged files go: the runtime folder the login gives each user, when it is set and as
+// private as it should be; else the cache folder, made on first use as the standard says (mode 700).
+juce::File dragOutBase()
+{
+    if (redirects().dragOut != juce::File())
+        return redirects().dragOut;
+
+    const auto runtime = environmentFolder ("XDG_RUNTIME_DIR");
+    if (isOwnFolder (runtime, true))
+        return runtime;
+
+    auto cache = environmentFolder ("XDG_CACHE_HOME");
+    if (cache == juce::File())
+        cache = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache");
+    if (! cache.isDirectory())
+    {
+        cache.getParentDirectory().createDirectory();
+        mkdir (cache.getFullPathName().toRawUTF8(), 0700);
+    }
+    return isOwnFolder (cache, false) ? cache : juce::File();
 }
 
 juce::File decidedUserFolder()
@@ -74,9 +116,44 @@ juce::File preferWritableHomeFolder (const juce::File& specialFolder, const juce
     return written && deleted ? homeFolder : specialFolder;
 }
 
+juce::File privateFolder (const juce::File& parent, const juce::String& name)
+{
+    const auto folder = childFileNamed (parent, name);
+    if (folder == juce::File() || ! folder.getFullPathName().startsWithChar ('/'))
+        return {};
+
+    const auto pathText = folder.getFullPathName();
+    const char* path = pathText.toRawUTF8();
+    if (mkdir (path, 0700) != 0 && errno != EEXIST)
+        return {};
+
+    // The entry itself, not what a link points to: root could otherwise be led into another
+    // user's folder, and any user into a folder someone else prepared.
+    struct stat info {};
+    if (lstat (path, &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != geteuid())
+        return {};
+    if ((info.st_mode & 0777) != 0700 && chmod (path, 0700) != 0)
+        return {};
+    return folder;
+}
+
+juce::File dragOutFolder (const juce::String& name)
+{
+    const auto base = dragOutBase();
+    return base != juce::File() ? privateFolder (base, name) : juce::File();
+}
+
 void redirectFoldersForTesting (const juce::File& data, const juce::File& user, const juce::File& factoryKits)
 {
-    redirects() = { data, user, factoryKits };
+    auto& r = redirects();
+    r.data = data;
+    r.user = user;
+    r.factoryKits = factoryKits;
+}
+
+juce::File redirectDragOutForTesting (const juce::File& base)
+{
+    return std::exchange (redirects().dragOut, base);
 }
 
 juce::File dataFolder()

@@ -2,6 +2,7 @@
 
 #include "engine/core/SafeXmlReader.h"
 #include "storage/Folders.h"
+#include "storage/XmlEncoding.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,7 +17,11 @@ constexpr juce::int64 maxKitFileBytes = 4 * 1024 * 1024;
 
 std::unique_ptr<juce::XmlElement> kitFromBytes (const void* data, size_t size)
 {
-    auto root = readXmlSafely (static_cast<const char*> (data), size);
+    // Kit files come from other programs too, which may save them in another encoding they declare.
+    const auto text = xmlBytesAsUtf8 (data, size);
+    if (! text.has_value())
+        return nullptr;
+    auto root = readXmlSafely (text->data(), text->size());
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (kitRootTag))
         return nullptr;
     return root;

@@ -14,7 +14,8 @@ constexpr const char* kitRootTag = "ZUMBRELKIT";
 constexpr const char* kitFileInFolder = "kit.zbkit";
 
 // The root element of a kit document given as bytes, or nullptr when the bytes are no well-formed
-// document or its root is not "ZUMBRELKIT" (compared ignoring case).
+// document or its root is not "ZUMBRELKIT" (compared ignoring case). The document may be in any
+// encoding xmlBytesAsUtf8 reads (UTF-8, UTF-16, ISO-8859-1, windows-1252).
 std::unique_ptr<juce::XmlElement> kitFromBytes (const void* data, size_t size);
 
 // The same for a file; nullptr when it is missing, unreadable or far too large to be a kit file.

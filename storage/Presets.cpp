@@ -2,6 +2,7 @@
 
 #include "sound/SoundNaming.h"
 #include "engine/core/VoiceTypes.h"
+#include "sound/TextCase.h"
 #include "storage/Folders.h"
 #include "storage/KitFile.h"
 #include "storage/SampleKits.h"
@@ -23,7 +24,7 @@ bool byPathIgnoringCase (const juce::File& a, const juce::File& b)
 juce::String packOfKitFolder (const juce::File& folder)
 {
     const auto kit = readKitFile (folder.getChildFile (kitFileInFolder));
-    return kit != nullptr ? kit->getStringAttribute ("pack").trim().toUpperCase() : juce::String();
+    return kit != nullptr ? upperCase (kit->getStringAttribute ("pack").trim()) : juce::String();
 }
 
 void addSampleKits (std::vector<PresetEntry>& list)
@@ -122,7 +123,7 @@ void takeKitFile (const juce::XmlElement& kit, PresetContents& contents, bool wi
         {
             const auto text = element->getStringAttribute ("text");
             if (text.isNotEmpty())
-                contents.names[(size_t) sound][(size_t) slot] = text.substring (0, maxCustomNameLength).toUpperCase();
+                contents.names[(size_t) sound][(size_t) slot] = upperCase (text.substring (0, maxCustomNameLength));
         }
         else
         {

@@ -59,6 +59,24 @@ bool isSafeLink (const juce::String& link)
     return true;
 }
 
+// In small pieces, so that a request asked to stop ends soon and a server that trickles or never
+// stops sending cannot hold the thread or fill the memory. False when the body was cut short.
+bool readBody (juce::InputStream& stream, std::string& body)
+{
+    const auto started = juce::Time::getMillisecondCounter();
+    char piece[256];
+    while (! juce::Thread::currentThreadShouldExit())
+    {
+        const int n = stream.read (piece, (int) sizeof (piece));
+        if (n <= 0)
+            break;
+        body.append (piece, (size_t) n);
+        if (body.size() > maxAnswerBytes || juce::Time::getMillisecondCounter() - started > (juce::uint32) maxReadMs)
+            return false;
+    }
+    return true;
+}
+
 bool isExponentMark (std::string_view text, size_t i)
 {
     return i < text.size() && (text[i] == 'e' || text[i] == 'E');
@@ -112,6 +130,29 @@ bool fitsTheJsonParser (std::string_view text, int maxDepth)
         }
     }
     return true;
+}
+
+// Scheme, host and port of an address, all in one text for comparing ("https://quaverline.com:443");
+// empty when the address is not a plain http or https one with a host of letters, digits, dots and
+// dashes and an optional port. Anything more could make this code and the network library disagree
+// about which host is meant.
+juce::String originOf (const juce::String& address)
+{
+    const auto scheme = address.upToFirstOccurrenceOf ("://", false, false).toLowerCase();
+    if ((scheme != "https" && scheme != "http") || ! address.contains ("://"))
+        return {};
+
+    const auto rest = address.fromFirstOccurrenceOf ("://", false, false);
+    const int end = rest.indexOfAnyOf ("/?#");
+    const auto authority = end < 0 ? rest : rest.substring (0, end);
+    const auto host = authority.upToFirstOccurrenceOf (":", false, false).toLowerCase();
+    const auto port = authority.fromFirstOccurrenceOf (":", false, false);
+    if (host.isEmpty() || ! host.containsOnly ("abcdefghijklmnopqrstuvwxyz0123456789.-")
+        || (authority.containsChar (':') && (port.isEmpty() || ! port.containsOnly ("0123456789") || port.length() > 5)))
+        return {};
+
+    const int number = port.isEmpty() ? (scheme == "https" ? 443 : 80) : port.getIntValue();
+    return scheme + "://" + host + ":" + juce::String (number);
 }
 
 juce::String textProperty (const juce::var& object, const char* name)
@@ -184,6 +225,30 @@ bool isAcceptableServer (const juce::String& address)
     return false;
 }
 
+juce::String redirectTarget (const juce::String& current, const juce::String& location, const juce::String& server)
+{
+    const auto target = location.trim();
+    const auto currentOrigin = originOf (current);
+    if (target.isEmpty() || currentOrigin.isEmpty())
+        return {};
+
+    juce::String resolved;
+    if (target.contains ("://"))
+        resolved = target;
+    else if (target.startsWith ("//"))
+        resolved = current.upToFirstOccurrenceOf ("://", false, false) + ":" + target;
+    else if (target.startsWithChar ('/'))
+        resolved = current.upToFirstOccurrenceOf ("://", true, false)
+                 + current.fromFirstOccurrenceOf ("://", false, false).upToFirstOccurrenceOf ("/", false, false) + target;
+    else
+        resolved = current.upToLastOccurrenceOf ("/", true, false) + target;
+
+    // The same checks as a link the program would open, on the secure form of the address.
+    const bool plainEnough = isSafeLink ("https://" + resolved.fromFirstOccurrenceOf ("://", false, false));
+    const auto origin = originOf (resolved);
+    return plainEnough && origin.isNotEmpty() && origin == originOf (server) ? resolved : juce::String();
+}
+
 juce::String serverAddress()
 {
     const auto configured = getSetting ("updateServer", {}).trim();
@@ -237,33 +302,33 @@ void Checker::run()
     int status = 0;
     std::string body;
     bool complete = false;
+
+    // Redirects are followed here, not by the network library, so that none leads away from the
+    // service: a redirect to another host, or down to plain http, would let anyone on the way answer.
+    auto url = server.trimCharactersAtEnd ("/") + latestPath;
+    for (int hop = 0; hop <= maxRedirects && ! threadShouldExit(); ++hop)
     {
+        juce::StringPairArray headers;
         const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
                                  .withConnectionTimeoutMs (timeoutMs)
                                  .withExtraHeaders ("Accept: application/json")
+                                 .withNumRedirectsToFollow (0)
+                                 .withResponseHeaders (&headers)
                                  .withStatusCode (&status);
-        auto stream = juce::URL (server.trimCharactersAtEnd ("/") + latestPath).createInputStream (options);
+        auto stream = juce::URL (url).createInputStream (options);
+
+        if (status >= 300 && status < 400)
+        {
+            url = redirectTarget (url, headers.getValue ("Location", {}), server);
+            status = 0;
+            if (url.isEmpty())
+                break;
+            continue;
+        }
 
         if (stream != nullptr && ! threadShouldExit())
-        {
-            // In small pieces, so that a request asked to stop ends soon and a server that trickles
-            // or never stops sending cannot hold the thread or fill the memory.
-            const auto started = juce::Time::getMillisecondCounter();
-            char piece[256];
-            complete = true;
-            while (! threadShouldExit())
-            {
-                const int n = stream->read (piece, (int) sizeof (piece));
-                if (n <= 0)
-                    break;
-                body.append (piece, (size_t) n);
-                if (body.size() > maxAnswerBytes || juce::Time::getMillisecondCounter() - started > (juce::uint32) maxReadMs)
-                {
-                    complete = false;
-                    break;
-                }
-            }
-        }
+            complete = readBody (*stream, body);
+        break;
     }
 
     if (threadShouldExit())

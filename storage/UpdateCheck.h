@@ -49,6 +49,15 @@ constexpr size_t maxAnswerBytes = 64 * 1024;   // the real answer is a few hundr
 constexpr int maxAnswerNesting = 32;
 constexpr int maxReadMs = 10000;              // for the body, after the connection is made
 
+// Where a redirect from `current` (an address the checker asked) to `location` (the answer's
+// "Location", absolute or relative) leads, when it may be followed: only to the same scheme, host and
+// port as `server`, the service the check is for. Empty when it must not be followed: another host,
+// a step down from https to plain http, or an address that is not plain enough to be sure which host
+// it names (a user name before "@", for one).
+juce::String redirectTarget (const juce::String& current, const juce::String& location, const juce::String& server);
+
+constexpr int maxRedirects = 5;
+
 // The service to ask: the settings key "updateServer" when it holds an acceptable address (a secure
 // one, or a plain one on this computer for testing), else the maker's. Message thread.
 juce::String serverAddress();

@@ -1,7 +1,9 @@
 #include "widgets/MidiDragChip.h"
 
 #include "engine/core/PatternModel.h"
+#include "sound/TextCase.h"
 #include "storage/AtomicFile.h"
+#include "storage/Folders.h"
 #include "widgets/Theme.h"
 #include "widgets/Wording.h"
 
@@ -24,7 +26,7 @@ bool MidiDragChip::isAudioHalf (float x) const noexcept
 
 juce::File MidiDragChip::midiFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel MIDI");
+    return zb::dragOutFolder ("Zumbrel MIDI");
 }
 
 juce::String MidiDragChip::midiFileName (const DragExport& source, int voice)
@@ -33,7 +35,7 @@ juce::String MidiDragChip::midiFileName (const DragExport& source, int voice)
     if (voice < 0 || voice >= zb::numSounds)
         name << "Full Kit";
     else
-        name << source.soundName (voice, true) << " " << source.soundName (voice, false).toLowerCase();
+        name << source.soundName (voice, true) << " " << zb::lowerCase (source.soundName (voice, false));
     return juce::File::createLegalFileName (name) + ".mid";
 }
 

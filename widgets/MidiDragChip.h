@@ -28,7 +28,7 @@ public:
     // midiFolder(), replacing the file of an earlier drag; an invalid file when it cannot be written.
     static juce::File writeMidiFile (const DragExport& source, int voice);
     static juce::String midiFileName (const DragExport& source, int voice);
-    static juce::File midiFolder();   // "Zumbrel MIDI" in the temporary folder
+    static juce::File midiFolder();   // the user's private "Zumbrel MIDI" (zb::dragOutFolder)
 
     void paint (juce::Graphics&) override;
     void mouseDrag (const juce::MouseEvent&) override;

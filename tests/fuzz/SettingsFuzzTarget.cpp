@@ -68,6 +68,22 @@ void compareAsVersions (const std::uint8_t* data, std::size_t size)
     const int c = compareVersions (a, b);
     check (c >= -1 && c <= 1 && compareVersions (b, a) == -c && compareVersions (a, a) == 0);
 }
+// A redirect's "Location": one that is followed stays on the service's host, as the network library
+// itself reads the address, and is followed again from where it leads.
+void followAsRedirect (const std::uint8_t* data, std::size_t size)
+{
+    const auto* text = reinterpret_cast<const char*> (data);
+    if (size > 4096 || ! zb::isValidUtf8 (text, size) || std::string_view (text, size).find ('\0') != std::string_view::npos)
+        return;
+    const auto location = juce::String::fromUTF8 (text, (int) size);
+    const juce::String service ("https://quaverline.com");
+
+    const auto followed = zb::updates::redirectTarget (service + "/wp-json/qvl/v1/latest", location, service);
+    if (followed.isEmpty())
+        return;
+    check (juce::URL (followed).getDomain().equalsIgnoreCase ("quaverline.com"));
+    check (zb::updates::redirectTarget (followed, followed, service) == followed);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -78,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     readAsSettings (data, size);
     readAsAnswer (data, size);
     compareAsVersions (data, size);
+    followAsRedirect (data, size);
     return 0;
 }

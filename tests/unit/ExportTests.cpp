@@ -3,41 +3,21 @@
 #include "engine/plugin/ZumbrelProcessor.h"
 #include "TestFolders.h"
 
-#include <cstdlib>
 #include <regex>
 #include <set>
 #include <tuple>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 constexpr double rate = 48000.0;
 
-// The system's temporary folder, where the audio files go, moved into the test's scratch folder.
-struct TemporaryFolderAt
-{
-    explicit TemporaryFolderAt (const juce::File& folder)
-    {
-        if (const char* old = std::getenv ("TMPDIR"))
-            previous = old;
-        hadPrevious = std::getenv ("TMPDIR") != nullptr;
-        setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
-    }
-    ~TemporaryFolderAt()
-    {
-        if (hadPrevious)
-            setenv ("TMPDIR", previous.c_str(), 1);
-        else
-            unsetenv ("TMPDIR");
-    }
-    std::string previous;
-    bool hadPrevious = false;
-};
-
 struct Exporting
 {
     Exporting()
     {
-        temp.createDirectory();
         p.prepareToPlay (rate, 512);
         p.setParameterValue ("tempo", 120.0f);
     }
@@ -52,11 +32,10 @@ struct Exporting
         p.setChainOn (true);
     }
 
-    juce::File audioFolder() const { return temp.getChildFile ("Zumbrel Audio"); }
+    juce::File audioFolder() const { return dragOut.folder.getChildFile ("Zumbrel Audio"); }
 
     zbtest::RedirectedFolders folders;
-    juce::File temp = folders.folder.getChildFile ("tmp");
-    TemporaryFolderAt temporaryFolder { temp };
+    zbtest::DragOutFolder dragOut;
     ZumbrelProcessor p;
 };
 
@@ -157,6 +136,14 @@ TEST (Export, AudioFileNamesTellTheSoundTheLengthAndTheTempo)
     EXPECT_EQ (emptyChain.p.audioFileName (-1), "Zumbrel - Full Kit - 4 bars - 120 BPM.wav");
 }
 
+TEST (Export, SoundNamesInFileNamesAreInSmallLettersOfAnyScript)
+{
+    Exporting e;
+    e.p.setCustomName (zb::BD, juce::String::fromUTF8 ("Café Бочка"));
+    EXPECT_EQ (e.p.audioFileName (zb::BD), juce::String::fromUTF8 ("Zumbrel - café бочка - 4 bars - 120 BPM.wav"));
+    EXPECT_EQ (e.p.exportFileName (zb::BD), juce::String::fromUTF8 ("01 CБ café бочка"));
+}
+
 TEST (Export, AudioFileIsA24BitStereoWavOfTheRender)
 {
     Exporting e;
@@ -221,10 +208,10 @@ TEST (Export, AnUnwritableAudioFileGivesAnInvalidFileAndKeepsTheOldOne)
     EXPECT_EQ (old.loadFileAsString(), "the file of an earlier drag");
     EXPECT_EQ (fileNamesIn (e.audioFolder()), juce::StringArray { old.getFileName() }) << "no temporary file is left";
 
-    // The temporary folder's "Zumbrel Audio" cannot be made.
+    // "Zumbrel Audio" cannot be made.
     const auto blocker = e.folders.folder.getChildFile ("not a folder");
     ASSERT_TRUE (blocker.replaceWithText ("x"));
-    TemporaryFolderAt elsewhere (blocker);
+    zbtest::DragOutRedirect elsewhere (blocker);
     EXPECT_EQ (e.p.writeAudioFile (-1), juce::File());
 }
 
@@ -307,4 +294,69 @@ TEST (Export, MidiExportIntoAFolderThatCannotBeMade)
 
     EXPECT_EQ (e.p.exportAllMidi(), juce::File());
     EXPECT_EQ (blocker.loadFileAsString(), "x");
+}
+
+// The audio files go to a folder of the user's alone; one that someone else made first is refused,
+// not written into.
+TEST (Export, AudioFilesGoToAFolderOfTheUsersAlone)
+{
+    Exporting e;
+    e.setBars (1);
+    const auto file = e.p.writeAudioFile (zb::BD);
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getParentDirectory(), e.audioFolder());
+    struct stat info {};
+    ASSERT_EQ (stat (e.audioFolder().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+    EXPECT_EQ (info.st_uid, geteuid());
+
+    ASSERT_TRUE (e.audioFolder().deleteRecursively());
+    ASSERT_TRUE (e.audioFolder().createDirectory());
+    ASSERT_EQ (chown (e.audioFolder().getFullPathName().toRawUTF8(), 65534, 65534), 0) << "tests run as root";   // nobody
+    EXPECT_EQ (e.p.writeAudioFile (zb::BD), juce::File());
+    EXPECT_EQ (fileNamesIn (e.audioFolder()).size(), 0) << "nothing is written into another user's folder";
+}
+
+// A disk that fills up during the export: the failure is reported and no folder is left, not even
+// the "MIDI" folder made for it.
+TEST (Export, MidiExportOnAFullDiskLeavesNoFolder)
+{
+    Exporting e;
+    auto pattern = patternWith ({ { zb::BD, 0 } });   // a small file for the kick, a large one for the hats
+    for (int step = 0; step < 16; ++step)
+        pattern.lanes[zb::CH].velocity[(size_t) step] = zb::velocityNormal;
+    e.p.setSlot (0, pattern, false);
+    const auto midi = e.folders.user.getChildFile ("MIDI");
+
+    struct Case { const char* what; rlim_t limit; bool midiFolderBefore; };
+    const Case cases[] = {
+        { "no room for the first file", 10, false },
+        { "room for the kick's file only", 300, false },
+        { "with earlier exports", 10, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        midi.deleteRecursively();
+        const auto earlier = midi.getChildFile ("2020-01-01 10.00.00");
+        if (c.midiFolderBefore)
+        {
+            ASSERT_TRUE (earlier.createDirectory());
+        }
+        {
+            zbtest::FileSizeLimit full (c.limit);
+            EXPECT_EQ (e.p.exportAllMidi(), juce::File());
+        }
+        EXPECT_EQ (midi.isDirectory(), c.midiFolderBefore);
+        if (c.midiFolderBefore)
+        {
+            EXPECT_EQ (fileNamesIn (midi), juce::StringArray { earlier.getFileName() });
+        }
+    }
+
+    const auto folder = e.p.exportAllMidi();
+    ASSERT_TRUE (folder.isDirectory()) << "with room on the disk again";
+    EXPECT_EQ (fileNamesIn (folder).size(), 3);
+    EXPECT_LT (folder.getChildFile ("01 BD bass drum.mid").getSize(), 300);
+    EXPECT_GT (folder.getChildFile ("08 CH closed hat.mid").getSize(), 300);
 }

@@ -5,6 +5,7 @@
 #include "FakeMachine.h"
 #include "WidgetTesting.h"
 
+#include "storage/Folders.h"
 #include "widgets/MidiDragChip.h"
 #include "widgets/Wording.h"
 
@@ -151,7 +152,7 @@ TEST_F (MidiDragChipTest, OneDragAtATimeAndAFailedExportStartsNothing)
 TEST_F (MidiDragChipTest, TheMidiHalfWritesTheSoundsMidiWholeOverAnOlderDragsFile)
 {
     const auto folder = MidiDragChip::midiFolder();
-    EXPECT_EQ (folder, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Zumbrel MIDI"));
+    EXPECT_EQ (folder, zb::dragOutFolder ("Zumbrel MIDI"));
     const auto target = folder.getChildFile ("Zumbrel - Full Kit.mid");
     folder.createDirectory();
     target.replaceWithText ("an older drag's file");

@@ -2,6 +2,7 @@
 #include "KitScratch.h"
 
 #include "storage/Favorites.h"
+#include "storage/KitFile.h"
 #include "storage/Presets.h"
 
 #include <map>
@@ -24,6 +25,19 @@ zb::PresetEntry factoryEntry (const juce::String& name)
 zb::PresetEntry kitEntry (const juce::File& folder)
 {
     return { "kit:" + folder.getFileName(), folder.getFileName(), "SAMPLE KITS", folder, "MY KITS" };
+}
+
+// A kit document naming the bass drum `name`, in UTF-16 with its byte order mark.
+std::string utf16Kit (const std::u16string& name, bool bigEndian)
+{
+    const auto text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><ZUMBRELKIT><NAME voice=\"bd\" text=\"" + name + u"\"/></ZUMBRELKIT>";
+    std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+    for (const auto unit : text)
+    {
+        const char high = (char) (unit >> 8), low = (char) (unit & 0xff);
+        bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+    }
+    return bytes;
 }
 
 juce::StringArray keysOf (const std::vector<zb::PresetEntry>& list)
@@ -187,6 +201,53 @@ TEST_F (Presets, FailedSavesChangeNothing)
     EXPECT_EQ (p.parameters.state["presetName"].toString(), "Tape Jack");
 }
 
+// A preset's name is one file name: never a path, cut on whole characters to fit a folder entry
+// with its extension, and saved whatever its length.
+TEST_F (Presets, AnyNameSavesAsOneFileThatFitsItsFolder)
+{
+    const auto times = [] (const char* text, int n) { return juce::String::repeatedString (juce::String::fromUTF8 (text), n); };
+    struct Case { const char* what; juce::String name, saved; };
+    const Case cases[] = {
+        { "home sign at both ends", "~ambient~", "~ambient~" },
+        { "home sign and a slash", "~/evil", "~evil" },
+        { "78 CJK characters, 240 bytes with the extension", times ("漢", 78), times ("漢", 78) },
+        { "79 CJK characters", times ("漢", 79), times ("漢", 79) },
+        { "83 CJK characters, the most that fit", times ("漢", 83), times ("漢", 83) },
+        { "84 CJK characters", times ("漢", 84), times ("漢", 83) },
+        { "70 emoji", times ("🥁", 70), times ("🥁", 62) },
+        { "two-byte letters ending exactly at the limit", "a" + times ("é", 130), "a" + times ("é", 124) },
+        { "a space left at the cut", times ("漢", 82) + " " + times ("漢", 2), times ("漢", 82) },
+    };
+
+    const auto presets = user.getChildFile ("Presets");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ZumbrelProcessor p;
+        p.setParameterValue ("bd_tune", 2.0f);
+        const bool saved = p.savePreset (c.name);
+        EXPECT_TRUE (saved);
+
+        const auto fileName = c.saved + ".zbkit";
+        const juce::File file (presets.getFullPathName() + "/" + fileName);
+        EXPECT_LE ((int) fileName.getNumBytesAsUTF8(), 255);
+        EXPECT_EQ (presets.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1) << "nothing else, no temporary file";
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (p.getPresetKey(), "user:" + fileName);
+        EXPECT_EQ (p.parameters.state["presetName"].toString(), c.saved);
+
+        if (saved)
+        {
+            ZumbrelProcessor q;
+            EXPECT_TRUE (q.loadPreset (zb::listPresets().back()));
+            EXPECT_EQ (q.getPresetKey(), "user:" + fileName);
+            EXPECT_EQ (value (q, "bd_tune"), 2.0f);
+        }
+        presets.deleteRecursively();
+    }
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("./~evil.zbkit").exists());
+}
+
 TEST_F (Presets, HandWrittenKitFilesLoadWhatTheyCan)
 {
     const auto hat = writeWav (user.getChildFile ("Kits/Hats/Hat.wav"));
@@ -215,6 +276,55 @@ TEST_F (Presets, HandWrittenKitFilesLoadWhatTheyCan)
     EXPECT_EQ (samplePath (p, zb::LT, 2), hat.getFullPathName());
     EXPECT_EQ (p.parameters.state[ZumbrelProcessor::nameKey (zb::LT, 2)].toString(), "Deep Bongo");
     EXPECT_EQ (p.getPresetKey(), "user:Hand.zbkit");
+}
+
+TEST_F (Presets, KitFilesAreReadInTheEncodingTheyDeclare)
+{
+    const std::string kit = R"(<ZUMBRELKIT><NAME voice="bd" text="Caf)";
+    const std::string end = R"("/></ZUMBRELKIT>)";
+    const auto declared = [] (const char* encoding) { return std::string ("<?xml version=\"1.0\" encoding=") + encoding + "?>\r\n"; };
+
+    struct Case { const char* what; std::string bytes; const char* name; };   // the name as UTF-8; nullptr: refused
+    const Case cases[] = {
+        { "UTF-8", declared ("\"UTF-8\"") + kit + "\xc3\xa9" + end, "Café" },
+        { "UTF-8 undeclared", kit + "\xc3\xa9" + end, "Café" },
+        { "UTF-8 with its byte order mark", "\xef\xbb\xbf" + kit + "\xc3\xa9" + end, "Café" },
+        { "ISO-8859-1", declared ("\"ISO-8859-1\"") + kit + "\xe9" + end, "Café" },
+        { "ISO-8859-1 reads every byte as one character", declared ("'iso-8859-1'") + kit + "\xc3\xa9" + end, "CafÃ©" },
+        { "Latin-1 by another name", declared ("\"latin1\"") + kit + "\xe9\xff" + end, "Caféÿ" },
+        { "windows-1252", declared ("\"windows-1252\"") + kit + "\xe9 \x80\x92" + end, "Café €’" },
+        { "UTF-16 little-endian", utf16Kit (u"Café 🥁", false), "Café 🥁" },
+        { "UTF-16 big-endian", utf16Kit (u"Café 🥁", true), "Café 🥁" },
+        { "a Latin-1 byte in undeclared UTF-8", kit + "\xe9" + end, nullptr },
+        { "another encoding, plain ASCII", declared ("\"ISO-8859-15\"") + kit + end, "Caf" },
+        { "another encoding, other bytes", declared ("\"ISO-8859-15\"") + kit + "\xe9" + end, nullptr },
+        { "UTF-16 named but UTF-8 written", declared ("\"UTF-16\"") + kit + "\xc3\xa9" + end, "Café" },
+        { "UTF-16 cut in a character", utf16Kit (u"Cafe", false).substr (0, 41), nullptr },
+        { "UTF-16 with half a surrogate pair", utf16Kit (u"Caf\xd83e", true), nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        const auto document = zb::kitFromBytes (c.bytes.data(), c.bytes.size());
+        if (c.name == nullptr)
+        {
+            EXPECT_EQ (document, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE (document, nullptr) << c.what;
+        const auto* name = document->getChildByName ("NAME");
+        ASSERT_NE (name, nullptr) << c.what;
+        EXPECT_EQ (name->getStringAttribute ("text"), juce::String::fromUTF8 (c.name)) << c.what;
+    }
+
+    // A Latin-1 kit file loads as a preset, its name in capitals.
+    const auto file = user.getChildFile ("Presets/Latin.zbkit");
+    file.getParentDirectory().createDirectory();
+    const auto latin1 = cases[3].bytes;
+    ASSERT_TRUE (file.replaceWithData (latin1.data(), latin1.size()));
+    ZumbrelProcessor p;
+    ASSERT_TRUE (p.loadPreset (userEntry (file)));
+    EXPECT_EQ (p.getSoundName (zb::BD, false), juce::String::fromUTF8 ("CAFÉ"));
+    EXPECT_EQ (zb::describePreset (userEntry (file)).sounds[zb::BD].name, juce::String::fromUTF8 ("CAFÉ"));
 }
 
 TEST_F (Presets, BrokenOrForeignKitFilesChangeNothing)

@@ -3,6 +3,7 @@
 #include "SampleFiles.h"
 #include "engine/plugin/ZumbrelProcessor.h"
 #include "sound/SoundNaming.h"
+#include "sound/TextCase.h"
 
 // Which sound and TYPE slot a file name belongs to, and the percussion instrument it names.
 TEST (SoundNaming, FileNamesFindTheirSoundSlotAndPercussionName)
@@ -74,6 +75,12 @@ TEST (SoundNaming, FileNamesFindTheirSoundSlotAndPercussionName)
         { "Snare (rim).wav", zb::RS, 0, "", "" },
         { "Tight Snare.wav", zb::SD, 0, "", "" },
         { "SNR_02.wav", zb::SD, 0, "", "" },
+        { "Kick#1.wav", zb::BD, 0, "", "" },            // characters no legal file name holds part words
+        { "Clap,Tight.wav", zb::CP, 0, "", "" },
+        { "Snare@120.wav", zb::SD, 0, "", "" },
+        { "Conga;Lo.wav", zb::LT, 1, "LOW CONGA", "LC" },
+        { "Tamb|Shake?.wav", zb::CY, 1, "SHAKER", "SH" },
+        { "Open:HH*2.wav", zb::OH, 0, "", "" },
     };
 
     for (const auto& c : cases)
@@ -98,6 +105,41 @@ TEST (SoundNaming, WordsAreWholeAndEveryHiHatSpellingIsAHat)
     EXPECT_FALSE (words.has ("wav"));
     EXPECT_FALSE (words.has ("ope"));
     EXPECT_TRUE (zb::wordsOf ("hihats").has ("hats"));
+    EXPECT_EQ (zb::wordsOf ("a\"b#c@d,e;f:g<h>i*j^k|l?m\\n/o.wav").text, " a b c d e f g h i j k l m n o ");
+}
+
+TEST (SoundNaming, LongNamesAreMatchedWhole)
+{
+    // Far beyond the 128 characters the framework keeps of a legal file name.
+    const auto longName = juce::String::repeatedString ("x", 192) + " Snare.wav";
+    ASSERT_EQ (longName.length(), 202);
+    EXPECT_EQ (zb::voiceForSampleName (longName), zb::SD);
+    EXPECT_EQ (zb::sampleSlotForName (juce::String::repeatedString ("long ", 60) + "conga.wav"), (zb::SampleSlot { zb::MT, 1 }));
+    EXPECT_EQ (zb::percussionName (juce::String::repeatedString ("y", 300) + " cowbell.aif").name, "COWBELL");
+}
+
+TEST (TextCase, CapitalsAndSmallLettersByUnicodesRules)
+{
+    struct Case { const char* text; const char* upper; const char* lower; };
+    const Case cases[] = {
+        { "café kick", "CAFÉ KICK", "café kick" },
+        { "бочка Бас", "БОЧКА БАС", "бочка бас" },
+        { "Ελληνικά", "ΕΛΛΗΝΙΚΆ", "ελληνικά" },
+        { "straße", "STRASSE", "straße" },              // one letter becomes two
+        { "ﬁll", "FILL", "ﬁll" },
+        { "İstanbul", "İSTANBUL", "i\xcc\x87stanbul" },  // a dot above stays as its own mark
+        { "ǅemal", "ǄEMAL", "ǆemal" },                  // title-case digraph
+        { "Ŋaŋ ĳ", "ŊAŊ Ĳ", "ŋaŋ ĳ" },
+        { "Kick 909 (x)", "KICK 909 (X)", "kick 909 (x)" },
+        { "漢字 🥁", "漢字 🥁", "漢字 🥁" },             // no case at all
+        { "", "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = juce::String::fromUTF8 (c.text);
+        EXPECT_EQ (zb::upperCase (text), juce::String::fromUTF8 (c.upper)) << c.text;
+        EXPECT_EQ (zb::lowerCase (text), juce::String::fromUTF8 (c.lower)) << c.text;
+    }
 }
 
 TEST (SoundNaming, DisplayNamesFromFileNames)
@@ -112,9 +154,12 @@ TEST (SoundNaming, DisplayNamesFromFileNames)
         { "A Very Long Sample Name Indeed.wav", "A VERY LONG SAMPLE N" },
         { "abcdefghijklmnopqrs tail.wav", "ABCDEFGHIJKLMNOPQRS" },
         { "[Conga]__Low--.aif", "CONGA LOW" },
+        { "café kick.wav", "CAFÉ KICK" },
+        { "бочка.wav", "БОЧКА" },
+        { "01 Große Trommel.wav", "GROSSE TROMMEL" },
     };
     for (const auto& [file, name] : cases)
-        EXPECT_EQ (zb::nameFromFile (file), name) << file;
+        EXPECT_EQ (zb::nameFromFile (juce::String::fromUTF8 (file)), juce::String::fromUTF8 (name)) << file;
 }
 
 TEST (SoundNaming, StandardNamesPerSoundAndType)
@@ -243,6 +288,14 @@ TEST (SoundNames, CustomNamesPerTypeSlot)
     p.setVoiceKind (zb::LT, 0);
     EXPECT_EQ (p.getSoundName (zb::LT, false), "FLOOR");
     EXPECT_EQ (p.getSoundName (zb::LT, true), "FLOO");
+
+    // Capitals of any script; typing the automatic name in another case still stores nothing.
+    p.setCustomName (zb::BD, juce::String::fromUTF8 ("бочка"));
+    EXPECT_EQ (p.getSoundName (zb::BD, false), juce::String::fromUTF8 ("БОЧКА"));
+    p.setCustomName (zb::BD, juce::String::fromUTF8 ("café"));
+    EXPECT_EQ (p.getSoundName (zb::BD, false), juce::String::fromUTF8 ("CAFÉ"));
+    p.setCustomName (zb::BD, "bAss dRum");
+    EXPECT_FALSE (p.parameters.state.hasProperty ("name_bd"));
 
     p.setCustomName (42, "Nowhere");
     EXPECT_FALSE (p.parameters.state.hasProperty ("name_rd"));

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace zbtest
 {
@@ -26,6 +27,22 @@ struct RedirectedFolders : ScratchFolder
 
     RedirectedFolders() { zb::redirectFoldersForTesting (data, user, {}); }
     ~RedirectedFolders() { zb::redirectFoldersForTesting ({}, {}, {}); }
+};
+
+// The place where files dragged out of the window go, pointed at `base` while this lives (an
+// invalid file: the normal place, from the environment).
+struct DragOutRedirect
+{
+    explicit DragOutRedirect (const juce::File& base) : previous (zb::redirectDragOutForTesting (base)) {}
+    ~DragOutRedirect() { zb::redirectDragOutForTesting (previous); }
+    juce::File previous;
+};
+
+// A scratch folder of mode 700 where files dragged out of the window go.
+struct DragOutFolder : ScratchFolder
+{
+    DragOutFolder() { chmod (folder.getFullPathName().toRawUTF8(), 0700); }
+    DragOutRedirect redirect { folder };
 };
 
 // Files this process writes cannot grow beyond `bytes` while it lives: the disk "fills up" even for

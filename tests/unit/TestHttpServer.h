@@ -1,12 +1,13 @@
 #pragma once
 
 // A tiny HTTP server on 127.0.0.1 for tests of code that makes web requests: it answers every
-// request with the canned reply the test sets, can hold replies back until the test releases them,
-// or never answer at all, and keeps the requests it received.
+// request with the canned reply the test sets (for one path, or for any other), can hold replies back
+// until the test releases them, or never answer at all, and keeps the requests it received.
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -20,6 +21,7 @@ public:
         int status = 200;
         std::string body;
         bool neverAnswer = false;   // accept, read the request, then stay silent
+        std::string location {};    // sent as the "Location" header when not empty
     };
 
     TestHttpServer() : juce::Thread ("test HTTP server")
@@ -44,6 +46,13 @@ public:
     {
         const std::lock_guard<std::mutex> guard (lock);
         reply = std::move (r);
+    }
+
+    // The reply to a request for exactly this path (and query), before the one set by setReply.
+    void setReplyFor (const std::string& path, Reply r)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        replies[path] = std::move (r);
     }
 
     // While held, a request is read and then waits for release() before it is answered.
@@ -99,7 +108,10 @@ private:
         {
             const std::lock_guard<std::mutex> guard (lock);
             request = juce::String::fromUTF8 (text.data(), (int) text.size());
-            r = reply;
+            const auto pathStart = text.find (' ') + 1;
+            const auto path = pathStart > 0 ? text.substr (pathStart, text.find (' ', pathStart) - pathStart) : std::string();
+            const auto forPath = replies.find (path);
+            r = forPath != replies.end() ? forPath->second : reply;
         }
         ++numConnections;
 
@@ -114,7 +126,8 @@ private:
         }
 
         std::string response = "HTTP/1.1 " + std::to_string (r.status) + " Canned\r\nContent-Type: application/json\r\n"
-                             + "Content-Length: " + std::to_string (r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;
+                             + (r.location.empty() ? std::string() : "Location: " + r.location + "\r\n")
+            + "Content-Length: " + std::to_string (r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;
         client.write (response.data(), (int) response.size());
     }
 
@@ -122,6 +135,7 @@ private:
     int port = 0;
     mutable std::mutex lock;
     Reply reply;
+    std::map<std::string, Reply> replies;
     juce::String request;
     std::atomic<int> numConnections { 0 };
     std::atomic<bool> held { false };

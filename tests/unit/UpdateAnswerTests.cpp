@@ -102,3 +102,34 @@ TEST (UpdateAnswers, OnlySecureServersOrThisComputerMayReplaceTheMakers)
     for (const auto& c : cases)
         EXPECT_EQ (zb::updates::isAcceptableServer (c.address), c.acceptable) << c.address;
 }
+
+TEST (UpdateRedirects, OnlyToTheSameSchemeHostAndPort)
+{
+    const juce::String service = "https://quaverline.com";
+    const juce::String asked = "https://quaverline.com/wp-json/qvl/v1/latest";
+    struct Case { const char* location; const char* followed; };   // "" : not followed
+    const Case cases[] = {
+        { "https://quaverline.com/wp-json/qvl/v2/latest", "https://quaverline.com/wp-json/qvl/v2/latest" },
+        { "/v2/latest", "https://quaverline.com/v2/latest" },
+        { "latest?moved=1", "https://quaverline.com/wp-json/qvl/v1/latest?moved=1" },
+        { "  HTTPS://QuaverLine.com:443/x  ", "HTTPS://QuaverLine.com:443/x" },
+        { "//quaverline.com/x", "https://quaverline.com/x" },
+        { "http://quaverline.com/wp-json/qvl/v1/latest", "" },   // down to plain http
+        { "https://evil.example/latest", "" },
+        { "//evil.example/latest", "" },
+        { "https://quaverline.com.evil.example/", "" },
+        { "https://quaverline.com:8443/latest", "" },
+        { "https://quaverline.com@evil.example/", "" },
+        { "https://evil.example\\@quaverline.com/", "" },
+        { "https://quaverline.com:443@evil.example/", "" },
+        { "https://quaverline.com/a b", "" },
+        { "ftp://quaverline.com/latest", "" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (zb::updates::redirectTarget (asked, c.location, service), c.followed) << c.location;
+
+    // The test override on this computer keeps to its own plain address.
+    EXPECT_EQ (zb::updates::redirectTarget ("http://127.0.0.1:8080/a/b", "/c", "http://127.0.0.1:8080"), "http://127.0.0.1:8080/c");
+    EXPECT_EQ (zb::updates::redirectTarget ("http://127.0.0.1:8080/a/b", "http://127.0.0.1:8081/c", "http://127.0.0.1:8080"), "");
+}

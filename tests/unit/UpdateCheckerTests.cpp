@@ -90,6 +90,42 @@ TEST (UpdateChecker, AnswersFromTheServer)
     EXPECT_TRUE (checker.callbacks.empty());
 }
 
+// A redirect is followed only when it stays with the service asked: same scheme, host and port.
+TEST (UpdateChecker, RedirectsAreFollowedOnlyWithinTheService)
+{
+    CheckerOnTestServer test;
+    TestHttpServer other;   // anyone else, who must never be asked
+    other.setReply ({ 200, goodAnswer });
+    const std::string latest = zb::updates::latestPath;
+    const auto otherPort = other.address().fromLastOccurrenceOf (":", false, false).toStdString();
+
+    struct Case { const char* what; std::string location; bool ok; };
+    const Case cases[] = {
+        { "another path of the service", "/moved", true },
+        { "the service's whole address", test.server.address().toStdString() + "/moved", true },
+        { "a path beside the asked one", "moved", true },
+        { "another host over plain http", "http://localhost:" + otherPort + latest, false },
+        { "another port of the same host", other.address().toStdString() + latest, false },
+        { "a user name in front of the host", "http://127.0.0.1@localhost:" + otherPort + latest, false },
+        { "no place at all", "", false },
+        { "round and round", latest, false },
+    };
+
+    zb::updates::Checker checker;
+    for (const auto& c : cases)
+    {
+        test.deliveries.clear();
+        test.server.setReply ({ 302, "", false, c.location });
+        test.server.setReplyFor ("/moved", { 200, goodAnswer });
+        test.server.setReplyFor ("/wp-json/qvl/v1/moved", { 200, goodAnswer });
+        checker.request (test.recordAs (1));
+        ASSERT_TRUE (runMessagesUntil ([&] { return ! test.deliveries.empty(); }, 8000)) << c.what;
+        EXPECT_EQ (test.deliveries[0].ok, c.ok) << c.what;
+        EXPECT_EQ (test.deliveries[0].release.version, c.ok ? "1.0.1" : "") << c.what;
+    }
+    EXPECT_EQ (other.connections(), 0);
+}
+
 TEST (UpdateChecker, RequestsDuringACheckAreAllAnsweredByIt)
 {
     CheckerOnTestServer test;
