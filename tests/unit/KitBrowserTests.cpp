@@ -2,6 +2,7 @@
 // shows, the pack keys, loading by click and key, the stars, the description, renaming and moving
 // to the trash through the dialogs, and how it looks.
 
+#include "MessageLoop.h"
 #include "PictureTesting.h"
 #include "PresetScratch.h"
 #include "SyntheticMouse.h"
@@ -25,14 +26,6 @@ struct RecordingBrowser : KitBrowser
     void tell (const juce::String& title, const juce::String& message) override { told.add (title + ": " + message); }
     juce::StringArray told;
 };
-
-bool runUntil (const std::function<bool()>& done, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return done();
-}
 
 class KitBrowserTest : public PresetScratch
 {

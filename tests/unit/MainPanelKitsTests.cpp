@@ -2,6 +2,7 @@
 // scratch folders: the preset bar in the header, BROWSE and the browser over the pattern area, the
 // change messages that refresh both, exports through the panel, and the footer's update banner.
 
+#include "MessageLoop.h"
 #include "PictureTesting.h"
 #include "PresetScratch.h"
 #include "ProcessorOfKind.h"
@@ -20,14 +21,6 @@
 
 namespace
 {
-bool runUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return done();
-}
-
 class PanelKits : public PresetScratch
 {
 protected:

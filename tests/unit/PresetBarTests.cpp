@@ -2,6 +2,7 @@
 // star and favourites that outlive the processor, the grouped menu and its commands, the save
 // dialog with awkward names, and how it looks.
 
+#include "MessageLoop.h"
 #include "PictureTesting.h"
 #include "PresetScratch.h"
 #include "WidgetTesting.h"
@@ -56,15 +57,6 @@ juce::StringArray texts (const std::vector<MenuLine>& menu)
     for (const auto& line : menu)
         t.add (line.header ? "[" + line.text + "]" : line.text);
     return t;
-}
-
-// Runs the message loop until `done` holds or the time is up.
-bool runUntil (const std::function<bool()>& done, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return done();
 }
 
 class PresetBarTest : public PresetScratch

@@ -2,6 +2,7 @@
 // settings override: a newer version, the same one, no answer and garbage, skipping, when the
 // automatic check is due, and the footer's menu.
 
+#include "MessageLoop.h"
 #include "PictureTesting.h"
 #include "PresetScratch.h"
 #include "SyntheticMouse.h"
@@ -21,14 +22,6 @@
 namespace
 {
 using zb::updates::Release;
-
-bool runUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return done();
-}
 
 const Release newer { "1.1.0", "https://quaverline.com/zumbrel/1.1", "https://quaverline.com/z.dmg", "https://quaverline.com/z.exe" };
 
