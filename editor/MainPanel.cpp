@@ -98,6 +98,7 @@ MainPanel::MainPanel (ZumbrelProcessor& p)
     createGrooveAndGenerator();
     createEffects();
     createOutput();
+    createPresetsAndFooter();
     collectFrontComponents();
 
     setBackVisible ((bool) processor.parameters.state.getProperty ("showBack", false));
@@ -106,6 +107,7 @@ MainPanel::MainPanel (ZumbrelProcessor& p)
     selectVoice (juce::jlimit (0, zb::numSounds - 1, (int) processor.parameters.state.getProperty ("selectedVoice", 0)));
     refreshPatternControls();
     refreshOutputSettings();
+    startAutomaticUpdateCheck();
 
     setSize (layout::width, layout::height);
     startTimerHz (30);
@@ -419,6 +421,7 @@ void MainPanel::resized()
 
     outputsButton.setBounds (layout::outputsButton());
     outputMeter.setBounds (layout::outputMeter());
+    layOutPresetsAndFooter();
 }
 
 void MainPanel::layOutLaneRows()
@@ -580,7 +583,7 @@ void MainPanel::setBackVisible (bool back)
 
 void MainPanel::flip()
 {
-    closeStepCard();
+    frontTakenOver();
     setBackVisible (! backVisible);
 }
 
@@ -591,6 +594,13 @@ void MainPanel::openStepCard (int lane, int step)
     stepGrid.cardLane = juce::jlimit (0, zb::numSounds - 1, lane);
     stepGrid.cardStep = juce::jlimit (0, zb::maxSteps - 1, step);
     stepGrid.repaint();
+}
+
+void MainPanel::frontTakenOver()
+{
+    closeStepCard();
+    if (isBrowserOpen())
+        closeBrowser();
 }
 
 void MainPanel::closeStepCard()
@@ -708,7 +718,10 @@ void MainPanel::refreshOutputSettings()
 void MainPanel::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     refreshPatternControls();
+    presetBar.refresh();
     refreshOutputSettings();
+    if (isBrowserOpen())
+        kitBrowser.refreshFavourites();
     repaintSoundTitle();
 }
 

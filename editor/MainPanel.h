@@ -1,14 +1,19 @@
 #pragma once
 
+#include "editor/PresetBridge.h"
 #include "editor/ProcessorBridge.h"
+#include "editor/UpdatePrompts.h"
 #include "widgets/ChainBar.h"
+#include "widgets/FooterBar.h"
 #include "widgets/GenerateButton.h"
+#include "widgets/KitBrowser.h"
 #include "widgets/Knob.h"
 #include "widgets/LaneButton.h"
 #include "widgets/LengthControl.h"
 #include "widgets/MidiDragChip.h"
 #include "widgets/OutputMeter.h"
 #include "widgets/PatternBar.h"
+#include "widgets/PresetBar.h"
 #include "widgets/StepGrid.h"
 #include "widgets/TempoDisplay.h"
 #include "widgets/ZumbrelLookAndFeel.h"
@@ -45,6 +50,27 @@ public:
     void openStepCard (int lane, int step);
     void closeStepCard();
 
+    // Something takes over the front (the kit browser, the lessons, the back): the step card closes,
+    // and so does an open kit browser.
+    void frontTakenOver();
+
+    // The kit browser over the pattern area, and what leads to it.
+    void openBrowser();
+    void closeBrowser();
+    bool isBrowserOpen() const { return kitBrowser.isVisible(); }
+
+    // The EXPORT key's menu and what its items do, the footer's menu and the update checks.
+    void showExportMenu();
+    void runExport (int menuItem);
+    void showFooterMenu();
+    void checkForUpdates (bool manual);
+    void startAutomaticUpdateCheck();
+
+    PresetBar& getPresetBar() noexcept { return presetBar; }
+    KitBrowser& getKitBrowser() noexcept { return kitBrowser; }
+    FooterBar& getFooter() noexcept { return footer; }
+    UpdatePrompts& getUpdatePrompts() noexcept { return *updatePrompts; }
+
     static juce::String noAudioDeviceText() { return "NO AUDIO DEVICE: CHOOSE ONE IN OPTIONS (TOP LEFT), THEN PLAY"; }
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -77,6 +103,8 @@ private:
     void createGrooveAndGenerator();
     void createEffects();
     void createOutput();
+    void createPresetsAndFooter();
+    void layOutPresetsAndFooter();
     void addControl (juce::Component& control, const juce::String& id, const juce::String& tooltip = {});
     Knob& addKnob (juce::OwnedArray<Knob>& knobs, const juce::String& parameterId, const juce::String& label,
                    const juce::String& id, bool bipolar = false);
@@ -168,6 +196,13 @@ private:
     std::unique_ptr<Knob> outputKnob;
     juce::TextButton outputsButton;
     OutputMeter outputMeter;
+
+    // Presets, the kit browser, the footer with the update prompts.
+    PresetBridge presetBridge { processor };
+    PresetBar presetBar { presetBridge };
+    KitBrowser kitBrowser { presetBridge };
+    FooterBar footer;
+    std::unique_ptr<UpdatePrompts> updatePrompts;
 
     // A generator control changed: the processor makes the edited pattern again, and the status
     // line says so once the new pattern is in. What changed, the pattern before, ticks left to wait.

@@ -26,6 +26,25 @@ inline juce::String commandKey()
    #endif
 }
 
+// The file manager as this platform names it, and the key that shows a file in it.
+inline juce::String fileManager()
+{
+   #if JUCE_MAC
+    return "the Finder";
+   #else
+    return "the file manager";
+   #endif
+}
+
+inline juce::String showInFileManagerKey()
+{
+   #if JUCE_MAC
+    return "SHOW IN FINDER";
+   #else
+    return "SHOW IN FOLDER";
+   #endif
+}
+
 inline const char* const host = "your host";
 inline const char* const daw = "your DAW";
 } // namespace wording

@@ -1,10 +1,13 @@
 # Shared by the scripts that drive the standalone application on an X display (sourced, not run).
-# Needs: $app, $home (the HOME the application runs with) and a fail function.
+# Needs: $app, $home (the HOME the application runs with) and a fail function; the screenshot helpers
+# also $artefacts and $convert / $compare.
 
 # Starts the application and waits for its window and its first paint; sets $pid and $window.
-# Events sent the moment the window maps can be lost while the window settles.
+# Events sent the moment the window maps can be lost while the window settles. $app_runner, when
+# set, is the command that runs the application (as another user, say); it must exec it.
 start_app_window() {
-  HOME="$home" "$app" > "$home/app.log" 2>&1 &
+  # shellcheck disable=SC2086
+  HOME="$home" ${app_runner:-} "$app" > "$home/app.log" 2>&1 &
   pid=$!
   window=""
   for _ in $(seq 1 100); do
@@ -29,4 +32,31 @@ quit_app_window() {
     fail "the application did not quit within 10 s of SIGINT"
   fi
   wait "$pid" || fail "the application quit with status $?"
+}
+
+# The window's place and the editor's inside it: the window adds a 4 px border and its title bar.
+measure() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  editor_w=$((WIDTH - 8))
+  editor_h=$(awk -v w="$editor_w" 'BEGIN { printf "%d", w * 974 / 1400 + 0.5 }')
+  editor_x=$((X + 4))
+  editor_y=$((Y + HEIGHT - 4 - editor_h))
+  local title=$((editor_y - Y - 4))
+  [ "$title" -ge 16 ] && [ "$title" -le 48 ] || fail "unexpected window layout: ${WIDTH}x${HEIGHT}, title bar $title px"
+}
+
+# A point of the panel's 1400 x 974 design on the screen.
+at() {
+  awk -v dx="$1" -v dy="$2" -v x="$editor_x" -v y="$editor_y" -v w="$editor_w" \
+    'BEGIN { s = w / 1400; printf "%d %d", x + dx * s, y + dy * s }'
+}
+
+shot() { import -window root "$artefacts/$1.png"; }
+
+# How many pixels of a screen area differ between two screenshots.
+differing() {
+  local area="$3x$4+$1+$2"
+  "$convert" "$artefacts/$5.png" -crop "$area" +repage "$home/a.png"
+  "$convert" "$artefacts/$6.png" -crop "$area" +repage "$home/b.png"
+  "$compare" -metric AE -fuzz 4% "$home/a.png" "$home/b.png" null: 2>&1 | cut -d' ' -f1 || true
 }

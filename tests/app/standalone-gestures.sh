@@ -31,37 +31,10 @@ start_app() {
 
 quit_app() { quit_app_window; }
 
-# The window's place and the editor's inside it: the window adds a 4 px border and its title bar.
-measure() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  editor_w=$((WIDTH - 8))
-  editor_h=$(awk -v w="$editor_w" 'BEGIN { printf "%d", w * 974 / 1400 + 0.5 }')
-  editor_x=$((X + 4))
-  editor_y=$((Y + HEIGHT - 4 - editor_h))
-  local title=$((editor_y - Y - 4))
-  [ "$title" -ge 16 ] && [ "$title" -le 48 ] || fail "unexpected window layout: ${WIDTH}x${HEIGHT}, title bar $title px"
-}
-
-# A point of the panel's 1400 x 974 design on the screen.
-at() {
-  awk -v dx="$1" -v dy="$2" -v x="$editor_x" -v y="$editor_y" -v w="$editor_w" \
-    'BEGIN { s = w / 1400; printf "%d %d", x + dx * s, y + dy * s }'
-}
-
-shot() { import -window root "$artefacts/$1.png"; }
-
 # "r g b" of one screen pixel in a screenshot.
 pixel() {
   "$convert" "$artefacts/$1.png" -format \
     "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
-}
-
-# How many pixels of a screen area differ between two screenshots.
-differing() {
-  local area="$3x$4+$1+$2"
-  "$convert" "$artefacts/$5.png" -crop "$area" +repage "$home/a.png"
-  "$convert" "$artefacts/$6.png" -crop "$area" +repage "$home/b.png"
-  "$compare" -metric AE -fuzz 4% "$home/a.png" "$home/b.png" null: 2>&1 | cut -d' ' -f1 || true
 }
 
 near() {   # near R G B  r g b  tolerance

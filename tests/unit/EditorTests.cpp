@@ -147,7 +147,9 @@ TEST (Editor, EveryControlHasItsOwnPlaceAtEveryScale)
                 for (const auto& plate : layout::plates())
                 {
                     const auto plateOnScreen = f.editor->getLocalArea (&panel, plate);
-                    const bool inside = plateOnScreen.reduced (2.0f * (float) scale).contains (onScreen);
+                    // Two points in, less a hundredth of a pixel: a control placed exactly two points in
+                    // (the footer strip) must not fail on the rounding of its scaled edges.
+                    const bool inside = plateOnScreen.reduced (2.0f * (float) scale - 0.01f).contains (onScreen);
                     EXPECT_TRUE (inside || ! plateOnScreen.intersects (onScreen))
                         << id << " straddles the plate " << plate.toString();
                 }
