@@ -99,6 +99,7 @@ MainPanel::MainPanel (ZumbrelProcessor& p)
     createEffects();
     createOutput();
     collectFrontComponents();
+    createBackAndLessons();
 
     setBackVisible ((bool) processor.parameters.state.getProperty ("showBack", false));
     processor.addChangeListener (this);
@@ -419,6 +420,7 @@ void MainPanel::resized()
 
     outputsButton.setBounds (layout::outputsButton());
     outputMeter.setBounds (layout::outputMeter());
+    layOutBackAndLessons();
 }
 
 void MainPanel::layOutLaneRows()
@@ -570,6 +572,13 @@ void MainPanel::setBackVisible (bool back)
     for (auto* c : frontComponents)
         c->setVisible (! back);
 
+    backPanel.setVisible (back);
+    if (back)
+    {
+        frontTakenOver();
+        backPanel.refreshCards();
+    }
+
     follow (flipButton, back);
     const juce::String text = back ? "FRONT" : "FLIP";
     if (flipButton.getButtonText() != text)
@@ -578,15 +587,9 @@ void MainPanel::setBackVisible (bool back)
     processor.parameters.state.setProperty ("showBack", back, nullptr);
 }
 
-void MainPanel::flip()
-{
-    closeStepCard();
-    setBackVisible (! backVisible);
-}
-
 void MainPanel::openStepCard (int lane, int step)
 {
-    if (backVisible)
+    if (backVisible || flipOverlay.isVisible())
         return;
     stepGrid.cardLane = juce::jlimit (0, zb::numSounds - 1, lane);
     stepGrid.cardStep = juce::jlimit (0, zb::maxSteps - 1, step);
@@ -600,6 +603,11 @@ void MainPanel::closeStepCard()
     stepGrid.cardLane = -1;
     stepGrid.cardStep = -1;
     stepGrid.repaint();
+}
+
+void MainPanel::frontTakenOver()
+{
+    closeStepCard();
 }
 
 void MainPanel::togglePlay()
@@ -726,6 +734,9 @@ void MainPanel::syncEditSlot()
 
 void MainPanel::timerCallback()
 {
+    if (backVisible)
+        backPanel.refreshCards();
+
     if (faceplateCountdown > 0 && --faceplateCountdown == 0)
     {
         faceplateImage = {};

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "editor/LessonBridge.h"
 #include "editor/ProcessorBridge.h"
+#include "editor/SoundCardBridge.h"
+#include "lessons/LessonPanel.h"
+#include "widgets/BackPanel.h"
 #include "widgets/ChainBar.h"
+#include "widgets/FlipOverlay.h"
 #include "widgets/GenerateButton.h"
 #include "widgets/Knob.h"
 #include "widgets/LaneButton.h"
@@ -45,6 +50,14 @@ public:
     void openStepCard (int lane, int step);
     void closeStepCard();
 
+    // Something takes over the front (the back, the lessons, the kit browser): what sits on the
+    // front alone, the step card, closes.
+    void frontTakenOver();
+
+    // LESSONS: shows the lessons over the front, or hides them (a lesson in progress waits).
+    void toggleLessons();
+    void hideLessons();
+
     static juce::String noAudioDeviceText() { return "NO AUDIO DEVICE: CHOOSE ONE IN OPTIONS (TOP LEFT), THEN PLAY"; }
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -65,6 +78,9 @@ public:
     const juce::Image& getFaceplateImage() const noexcept { return faceplateImage; }
     float getFaceplateScale() const noexcept { return faceplateScale; }
     int getFaceplateTicksLeft() const noexcept { return faceplateCountdown; }
+    BackPanel& getBackPanel() noexcept { return backPanel; }
+    FlipOverlay& getFlipOverlay() noexcept { return flipOverlay; }
+    LessonPanel& getLessonPanel() noexcept { return lessonPanel; }
 
     static constexpr int statusTicks = 150;
     static constexpr int faceplateRenderDelayTicks = 8;
@@ -81,6 +97,8 @@ private:
     Knob& addKnob (juce::OwnedArray<Knob>& knobs, const juce::String& parameterId, const juce::String& label,
                    const juce::String& id, bool bipolar = false);
     void collectFrontComponents();
+    void createBackAndLessons();
+    void layOutBackAndLessons();
     void layOutLaneRows();
     void layOutKnobs();
     void paintDynamicLayer (juce::Graphics& g);
@@ -176,6 +194,14 @@ private:
     zb::Pattern patternBeforeGenerating {};
     int generatorTicksLeft = 0;
     bool focusTaken = false;
+
+    // The back with its sound cards, the turn between the two sides, and the lessons over the front
+    // (editor/BackAndLessons.cpp).
+    SoundCardBridge soundCardBridge { processor };
+    LessonBridge lessonBridge { processor };
+    BackPanel backPanel { soundCardBridge };
+    FlipOverlay flipOverlay;
+    LessonPanel lessonPanel { lessonBridge };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanel)
 };
