@@ -1,6 +1,7 @@
 // Timings of the editor: from construction to its first picture, and one repaint of the front
 // panel. Run by bench (bench/Bench.cpp) when it is built beside it, or on its own.
 
+#include "BackSideBench.h"
 #include "BenchTiming.h"
 #include "editor/ZumbrelEditor.h"
 #include "engine/plugin/ZumbrelProcessor.h"
@@ -76,5 +77,6 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
     reportEditor();
+    reportBackSide();
     return 0;
 }

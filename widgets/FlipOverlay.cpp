@@ -61,16 +61,16 @@ void FlipOverlay::paint (juce::Graphics& g)
 
     {
         // The picture fills the component, then squeezes about its centre; a moving picture needs
-        // no fine resampling.
+        // no fine resampling. Its shade is the black ground showing through it, which costs no
+        // second pass over the picture.
         juce::Graphics::ScopedSaveState saved (g);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.setOpacity (1.0f - juce::jlimit (0.0f, 1.0f, 0.65f * (1.0f - sx)));
         g.drawImageTransformed (image, juce::AffineTransform::scale (r.getWidth() / (float) image.getWidth(),
                                                                      r.getHeight() / (float) image.getHeight())
                                            .translated (r.getX(), r.getY()));
     }
 
-    g.setColour (juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, 0.65f * (1.0f - sx))));
-    g.fillRect (r);
     g.setColour (juce::Colours::white.withAlpha (juce::jlimit (0.0f, 1.0f, 0.35f * (1.0f - sx))));
     g.fillRect (juce::Rectangle<float> (r.getX(), r.getY(), 1.5f, r.getHeight()));
 }

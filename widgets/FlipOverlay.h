@@ -6,7 +6,8 @@
 
 // The machine turning round: two pictures of the same area, the side turned away and the side
 // turned to, squeezed one into the other like a plate turning on a vertical axis. A turn lasts
-// 480 ms, drawn at 60 frames a second; each frame is one scaled picture, one shade and one edge.
+// 480 ms, drawn at 60 frames a second; each frame is one scaled picture (its shade is the black
+// ground showing through it) and one lit edge.
 // Message thread only.
 class FlipOverlay : public juce::Component,
                     private juce::Timer

@@ -30,3 +30,25 @@ quit_app_window() {
   fi
   wait "$pid" || fail "the application quit with status $?"
 }
+
+# The editor's place on the screen from the window's: a 4 px border and the title bar above.
+# Sets editor_x, editor_y, editor_w, editor_h (and X, Y, WIDTH, HEIGHT of the window).
+editor_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  editor_w=$((WIDTH - 8))
+  editor_h=$(awk -v w="$editor_w" 'BEGIN { printf "%d", w * 974 / 1400 + 0.5 }')
+  editor_x=$((X + 4))
+  editor_y=$((Y + HEIGHT - 4 - editor_h))
+}
+
+# A point of the panel's 1400 x 974 design on the screen, as "x y".
+design_point() {
+  awk -v dx="$1" -v dy="$2" -v x="$editor_x" -v y="$editor_y" -v w="$editor_w" \
+    'BEGIN { s = w / 1400; printf "%d %d", x + dx * s, y + dy * s }'
+}
+
+# "r g b" of one pixel of a screenshot file.
+screenshot_pixel() {
+  /usr/bin/convert "$1" -format \
+    "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
