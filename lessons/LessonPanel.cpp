@@ -185,13 +185,7 @@ void LessonPanel::paint (juce::Graphics& g)
 
 void LessonPanel::paintBackground (juce::Graphics& g) const
 {
-    const auto bounds = getLocalBounds().toFloat();
-    g.fillAll (juce::Colour (0xff1a1a1d));
-    juce::Path outline;
-    outline.addRoundedRectangle (bounds, 10.0f);
-    theme::fillBrushedMetal (g, outline, bounds, true);
-    g.setColour (juce::Colour (0x0dffffff));
-    g.fillRoundedRectangle (bounds, 10.0f);
+    PanelBackground::paintDarkPanel (g, getLocalBounds().toFloat());
 
     g.setColour (juce::Colour (0xffd8d8dc));
     g.setFont (theme::font (14.0f));

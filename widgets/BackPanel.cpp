@@ -49,13 +49,7 @@ void BackPanel::paint (juce::Graphics& g)
 
 void BackPanel::paintBackground (juce::Graphics& g) const
 {
-    const auto bounds = getLocalBounds().toFloat();
-    g.fillAll (juce::Colour (0xff1a1a1d));
-    juce::Path outline;
-    outline.addRoundedRectangle (bounds, 10.0f);
-    theme::fillBrushedMetal (g, outline, bounds, true);
-    g.setColour (juce::Colour (0x0dffffff));
-    g.fillRoundedRectangle (bounds, 10.0f);
+    PanelBackground::paintDarkPanel (g, getLocalBounds().toFloat());
 
     for (int i = 0; i < zb::numSounds; ++i)
         theme::drawPlate (g, cell (i).toFloat(), 7.0f, true, 2.4f, 6.0f);

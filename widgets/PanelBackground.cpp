@@ -1,5 +1,7 @@
 #include "widgets/PanelBackground.h"
 
+#include "widgets/Theme.h"
+
 #include <cmath>
 
 void PanelBackground::draw (juce::Graphics& g, int width, int height, const std::function<void (juce::Graphics&)>& paint)
@@ -22,4 +24,14 @@ void PanelBackground::draw (juce::Graphics& g, int width, int height, const std:
     juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::scale (1.0f / pictureScale));
     g.drawImageAt (picture, 0, 0);
+}
+
+void PanelBackground::paintDarkPanel (juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    g.fillAll (juce::Colour (0xff1a1a1d));
+    juce::Path outline;
+    outline.addRoundedRectangle (bounds, 10.0f);
+    theme::fillBrushedMetal (g, outline, bounds, true);
+    g.setColour (juce::Colour (0x0dffffff));
+    g.fillRoundedRectangle (bounds, 10.0f);
 }

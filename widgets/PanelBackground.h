@@ -19,6 +19,9 @@ public:
     const juce::Image& image() const noexcept { return picture; }
     float scale() const noexcept { return pictureScale; }
 
+    // The ground of a dark panel: dark brushed metal in a rounded outline, washed lighter.
+    static void paintDarkPanel (juce::Graphics& g, juce::Rectangle<float> bounds);
+
 private:
     juce::Image picture;
     float pictureScale = 0.0f;

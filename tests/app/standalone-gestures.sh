@@ -33,11 +33,7 @@ quit_app() { quit_app_window; }
 
 # The window's place and the editor's inside it: the window adds a 4 px border and its title bar.
 measure() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  editor_w=$((WIDTH - 8))
-  editor_h=$(awk -v w="$editor_w" 'BEGIN { printf "%d", w * 974 / 1400 + 0.5 }')
-  editor_x=$((X + 4))
-  editor_y=$((Y + HEIGHT - 4 - editor_h))
+  editor_geometry
   local title=$((editor_y - Y - 4))
   [ "$title" -ge 16 ] && [ "$title" -le 48 ] || fail "unexpected window layout: ${WIDTH}x${HEIGHT}, title bar $title px"
 }

@@ -5,6 +5,8 @@
 // machine's rules the cards rely on (a new sample switches the sound to SAMPLE at full length from
 // its start; the last sample out switches it back) and nothing else.
 
+#include "FakeProcessor.h"
+
 #include "engine/ParameterTable.h"
 #include "engine/core/VoiceTypes.h"
 #include "engine/plugin/PluginParameters.h"
@@ -15,30 +17,13 @@
 
 namespace fake
 {
-// An audio processor with nothing but the machine's parameters, so that they have a processor to
-// report their gestures through, as in a host.
-class ParameterOwner : public juce::AudioProcessor
+// An audio processor with nothing but the machine's parameters.
+class ParameterOwner : public ProcessorStub
 {
 public:
-    juce::AudioProcessorValueTreeState state { *this, nullptr, "ZUMBREL", zb::createParameterLayout() };
+    ParameterOwner() : ProcessorStub ("parameter owner") {}
 
-    const juce::String getName() const override { return "parameter owner"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    juce::AudioProcessorValueTreeState state { *this, nullptr, "ZUMBREL", zb::createParameterLayout() };
 };
 
 class SoundCards : public SoundCardModel

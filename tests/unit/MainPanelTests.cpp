@@ -770,7 +770,8 @@ TEST (MainPanel, CardsSelectTheirSoundAndFollowTheParametersWhileShown)
     const auto before = card.getScope();
     f.processor.setParameterValue ("oh_decay", 5.0f);
     f.ticks (1);
-    EXPECT_FALSE (card.isScopeCurrent());
+    // The worker may already have answered within that tick: then the new scope is in.
+    EXPECT_TRUE (! card.isScopeCurrent() || card.getScope() != before) << "the card asked for a new scope";
     waitForScopes (f);
     EXPECT_NE (card.getScope(), before);
 }
