@@ -8,6 +8,8 @@
 // turned to, squeezed one into the other like a plate turning on a vertical axis. A turn lasts
 // 480 ms, drawn at 60 frames a second; each frame is one scaled picture (its shade is the black
 // ground showing through it) and one lit edge.
+// The turn always plays: JUCE 7 has no public way to read a desktop's "less motion" wish on Linux
+// (its XSETTINGS reader is private to the window system), so there is nothing honest to follow.
 // Message thread only.
 class FlipOverlay : public juce::Component,
                     private juce::Timer

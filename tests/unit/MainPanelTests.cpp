@@ -794,6 +794,8 @@ TEST (MainPanel, LessonsTakeOverTheFrontAndWaitWhenHidden)
     mouse::click (lessons.lessonButton (2));
     mouse::click (lessons.button ("NEXT"));
     EXPECT_EQ (panel.getSelectedVoice(), zb::SD) << "the part's sound is selected";
+    f.ticks (1);
+    EXPECT_EQ (f.child<TempoDisplay> ("tempo").getValueText(), "132.0") << "the front shows the lesson's tempo";
     pictures::save (pictures::render (panel, 0.8f), "main-panel-lesson@0.8");
     pictures::save (pictures::render (panel, 1.0f), "main-panel-lesson");
 
