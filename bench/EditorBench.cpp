@@ -1,6 +1,7 @@
 // Timings of the editor: from construction to its first picture, and one repaint of the front
 // panel. Run by bench (bench/Bench.cpp) when it is built beside it, or on its own.
 
+#include "BackSideBench.h"
 #include "BenchTiming.h"
 #include "editor/MainPanel.h"
 #include "editor/ZumbrelEditor.h"
@@ -151,5 +152,6 @@ int main()
     juce::ScopedJuceInitialiser_GUI juce;
     reportEditor();
     reportKitBrowser();
+    reportBackSide();
     return 0;
 }

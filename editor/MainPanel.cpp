@@ -100,6 +100,7 @@ MainPanel::MainPanel (ZumbrelProcessor& p)
     createOutput();
     createPresetsAndFooter();
     collectFrontComponents();
+    createBackAndLessons();
 
     setBackVisible ((bool) processor.parameters.state.getProperty ("showBack", false));
     processor.addChangeListener (this);
@@ -422,6 +423,7 @@ void MainPanel::resized()
     outputsButton.setBounds (layout::outputsButton());
     outputMeter.setBounds (layout::outputMeter());
     layOutPresetsAndFooter();
+    layOutBackAndLessons();
 }
 
 void MainPanel::layOutLaneRows()
@@ -573,6 +575,13 @@ void MainPanel::setBackVisible (bool back)
     for (auto* c : frontComponents)
         c->setVisible (! back);
 
+    backPanel.setVisible (back);
+    if (back)
+    {
+        frontTakenOver();
+        backPanel.refreshCards();
+    }
+
     follow (flipButton, back);
     const juce::String text = back ? "FRONT" : "FLIP";
     if (flipButton.getButtonText() != text)
@@ -581,15 +590,9 @@ void MainPanel::setBackVisible (bool back)
     processor.parameters.state.setProperty ("showBack", back, nullptr);
 }
 
-void MainPanel::flip()
-{
-    frontTakenOver();
-    setBackVisible (! backVisible);
-}
-
 void MainPanel::openStepCard (int lane, int step)
 {
-    if (backVisible)
+    if (backVisible || flipOverlay.isVisible())
         return;
     stepGrid.cardLane = juce::jlimit (0, zb::numSounds - 1, lane);
     stepGrid.cardStep = juce::jlimit (0, zb::maxSteps - 1, step);
@@ -739,6 +742,9 @@ void MainPanel::syncEditSlot()
 
 void MainPanel::timerCallback()
 {
+    if (backVisible)
+        backPanel.refreshCards();
+
     if (faceplateCountdown > 0 && --faceplateCountdown == 0)
     {
         faceplateImage = {};

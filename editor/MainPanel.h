@@ -1,9 +1,14 @@
 #pragma once
 
+#include "editor/LessonBridge.h"
 #include "editor/PresetBridge.h"
 #include "editor/ProcessorBridge.h"
+#include "editor/SoundCardBridge.h"
 #include "editor/UpdatePrompts.h"
+#include "lessons/LessonPanel.h"
+#include "widgets/BackPanel.h"
 #include "widgets/ChainBar.h"
+#include "widgets/FlipOverlay.h"
 #include "widgets/FooterBar.h"
 #include "widgets/GenerateButton.h"
 #include "widgets/KitBrowser.h"
@@ -71,6 +76,10 @@ public:
     FooterBar& getFooter() noexcept { return footer; }
     UpdatePrompts& getUpdatePrompts() noexcept { return *updatePrompts; }
 
+    // LESSONS: shows the lessons over the front, or hides them (a lesson in progress waits).
+    void toggleLessons();
+    void hideLessons();
+
     static juce::String noAudioDeviceText() { return "NO AUDIO DEVICE: CHOOSE ONE IN OPTIONS (TOP LEFT), THEN PLAY"; }
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -91,6 +100,9 @@ public:
     const juce::Image& getFaceplateImage() const noexcept { return faceplateImage; }
     float getFaceplateScale() const noexcept { return faceplateScale; }
     int getFaceplateTicksLeft() const noexcept { return faceplateCountdown; }
+    BackPanel& getBackPanel() noexcept { return backPanel; }
+    FlipOverlay& getFlipOverlay() noexcept { return flipOverlay; }
+    LessonPanel& getLessonPanel() noexcept { return lessonPanel; }
 
     static constexpr int statusTicks = 150;
     static constexpr int faceplateRenderDelayTicks = 8;
@@ -109,6 +121,8 @@ private:
     Knob& addKnob (juce::OwnedArray<Knob>& knobs, const juce::String& parameterId, const juce::String& label,
                    const juce::String& id, bool bipolar = false);
     void collectFrontComponents();
+    void createBackAndLessons();
+    void layOutBackAndLessons();
     void layOutLaneRows();
     void layOutKnobs();
     void paintDynamicLayer (juce::Graphics& g);
@@ -211,6 +225,14 @@ private:
     zb::Pattern patternBeforeGenerating {};
     int generatorTicksLeft = 0;
     bool focusTaken = false;
+
+    // The back with its sound cards, the turn between the two sides, and the lessons over the front
+    // (editor/BackAndLessons.cpp).
+    SoundCardBridge soundCardBridge { processor };
+    LessonBridge lessonBridge { processor };
+    BackPanel backPanel { soundCardBridge };
+    FlipOverlay flipOverlay;
+    LessonPanel lessonPanel { lessonBridge };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanel)
 };

@@ -54,7 +54,11 @@ void MainPanel::layOutPresetsAndFooter()
 
 void MainPanel::openBrowser()
 {
+    // Mid-turn the front is a picture; the browser waits for the side to settle.
+    if (flipOverlay.isVisible())
+        return;
     frontTakenOver();
+    hideLessons();
     kitBrowser.refresh();
     kitBrowser.setVisible (true);
     kitBrowser.toFront (true);

@@ -34,22 +34,30 @@ quit_app_window() {
   wait "$pid" || fail "the application quit with status $?"
 }
 
-# The window's place and the editor's inside it: the window adds a 4 px border and its title bar.
-measure() {
+# The editor's place on the screen from the window's: a 4 px border and the title bar above.
+# Sets editor_x, editor_y, editor_w, editor_h (and X, Y, WIDTH, HEIGHT of the window).
+editor_geometry() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   editor_w=$((WIDTH - 8))
   editor_h=$(awk -v w="$editor_w" 'BEGIN { printf "%d", w * 974 / 1400 + 0.5 }')
   editor_x=$((X + 4))
   editor_y=$((Y + HEIGHT - 4 - editor_h))
+}
+
+# The same, checking that the window looks as expected.
+measure() {
+  editor_geometry
   local title=$((editor_y - Y - 4))
   [ "$title" -ge 16 ] && [ "$title" -le 48 ] || fail "unexpected window layout: ${WIDTH}x${HEIGHT}, title bar $title px"
 }
 
-# A point of the panel's 1400 x 974 design on the screen.
+# A point of the panel's 1400 x 974 design on the screen, as "x y".
 at() {
   awk -v dx="$1" -v dy="$2" -v x="$editor_x" -v y="$editor_y" -v w="$editor_w" \
     'BEGIN { s = w / 1400; printf "%d %d", x + dx * s, y + dy * s }'
 }
+
+design_point() { at "$@"; }
 
 shot() { import -window root "$artefacts/$1.png"; }
 
@@ -59,4 +67,10 @@ differing() {
   "$convert" "$artefacts/$5.png" -crop "$area" +repage "$home/a.png"
   "$convert" "$artefacts/$6.png" -crop "$area" +repage "$home/b.png"
   "$compare" -metric AE -fuzz 4% "$home/a.png" "$home/b.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+# "r g b" of one pixel of a screenshot file.
+screenshot_pixel() {
+  /usr/bin/convert "$1" -format \
+    "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }

@@ -663,3 +663,150 @@ TEST (MainPanel, DragChipsHandOverTheProcessorsFiles)
     EXPECT_EQ (audio.getFileName(), p.audioFileName (4));
     audio.deleteFile();
 }
+
+//==============================================================================
+// The back and the lessons: the real back panel behind FLIP, the turn, the lessons over the front.
+namespace
+{
+void waitForTurn (MainPanel& panel)
+{
+    const auto began = juce::Time::getMillisecondCounterHiRes();
+    while (panel.getFlipOverlay().isVisible() && juce::Time::getMillisecondCounterHiRes() - began < 5000.0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+void waitForScopes (PanelFixture& f)
+{
+    auto& back = f.panel->getBackPanel();
+    back.refreshCards();
+    EXPECT_TRUE (back.scopes().waitUntilIdle (20000));
+    f.ticks (1);
+}
+} // namespace
+
+TEST (MainPanel, FlipTurnsToTheRealBackAndClosesWhatSatOnTheFront)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    panel.openStepCard (3, 5);
+    ASSERT_EQ (f.child<StepGrid> ("grid").cardLane, 3);
+    panel.toggleLessons();
+    ASSERT_TRUE (panel.getLessonPanel().isVisible());
+
+    mouse::click (f.child<juce::Button> ("flip"));
+    EXPECT_TRUE (panel.isBackVisible());
+    EXPECT_TRUE (panel.getBackPanel().isVisible());
+    EXPECT_FALSE (f.child ("grid").isVisible());
+    EXPECT_EQ (f.child<StepGrid> ("grid").cardLane, -1) << "the step card closes";
+    EXPECT_FALSE (panel.getLessonPanel().isVisible());
+    EXPECT_FALSE (f.child<juce::Button> ("lessons").getToggleState());
+
+    auto& overlay = panel.getFlipOverlay();
+    EXPECT_TRUE (overlay.isVisible());
+    EXPECT_TRUE (overlay.isTurning());
+    EXPECT_EQ (overlay.getBounds(), juce::Rectangle<int> (12, 70, 1376, 638));
+    for (auto* child : panel.getChildren())
+    {
+        if (child != &overlay && ! child->isAlwaysOnTop())
+        {
+            EXPECT_LT (panel.getIndexOfChildComponent (child), panel.getIndexOfChildComponent (&overlay))
+                << "in front of " << child->getComponentID();
+        }
+    }
+
+    // Nothing else starts while it turns.
+    mouse::click (f.child<juce::Button> ("flip"));
+    panel.toggleLessons();
+    panel.openStepCard (1, 1);
+    EXPECT_TRUE (panel.isBackVisible());
+    EXPECT_FALSE (panel.getLessonPanel().isVisible());
+    EXPECT_EQ (f.child<StepGrid> ("grid").cardLane, -1);
+
+    waitForTurn (panel);
+    EXPECT_FALSE (overlay.isVisible());
+    mouse::click (f.child<juce::Button> ("flip"));
+    EXPECT_FALSE (panel.isBackVisible());
+    EXPECT_FALSE (panel.getBackPanel().isVisible());
+    EXPECT_TRUE (f.child ("grid").isVisible());
+    waitForTurn (panel);
+}
+
+TEST (MainPanel, ReopensOnTheBackWithEveryCardsScope)
+{
+    PanelFixture f;
+    f.make().setBackVisible (true);
+    auto& panel = f.make();
+    ASSERT_TRUE (panel.isBackVisible());
+    ASSERT_TRUE (panel.getBackPanel().isVisible());
+    waitForScopes (f);
+
+    pictures::save (pictures::render (panel, 0.8f), "main-panel-back@0.8");
+    const auto image = pictures::render (panel, 1.0f);
+    pictures::save (image, "main-panel-back");
+    for (int i = 0; i < 11; ++i)
+    {
+        EXPECT_TRUE (panel.getBackPanel().card (i).isScopeCurrent()) << i;
+        const auto scope = panel.getBackPanel().cell (i).toFloat().translated (12, 70);
+        EXPECT_GT (widgettest::brightness (pictures::averageColour (image, { scope.getX() + 10, scope.getY() + 34, 40, 78 })), 0.1f)
+            << "card " << i << " shows its hit";
+    }
+    const auto plate = panel.getBackPanel().cell (BackPanel::makersPlate).toFloat().translated (12, 70);
+    EXPECT_GT (widgettest::brightness (pictures::averageColour (image, plate.withTrimmedTop (110).withHeight (10).reduced (20, 0))), 0.75f);
+}
+
+TEST (MainPanel, CardsSelectTheirSoundAndFollowTheParametersWhileShown)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    panel.setBackVisible (true);
+    waitForScopes (f);
+    auto& card = panel.getBackPanel().card (8);
+
+    widgettest::click (card, 60.0f, 12.0f);
+    EXPECT_EQ (panel.getSelectedVoice(), 8);
+    EXPECT_EQ (f.processor.auditionRequest.load(), 8);
+
+    // A change from the host reaches the card on the next tick.
+    const auto before = card.getScope();
+    f.processor.setParameterValue ("oh_decay", 5.0f);
+    f.ticks (1);
+    // The worker may already have answered within that tick: then the new scope is in.
+    EXPECT_TRUE (! card.isScopeCurrent() || card.getScope() != before) << "the card asked for a new scope";
+    waitForScopes (f);
+    EXPECT_NE (card.getScope(), before);
+}
+
+TEST (MainPanel, LessonsTakeOverTheFrontAndWaitWhenHidden)
+{
+    PanelFixture f;
+    auto& panel = f.make();
+    panel.setBackVisible (true);
+    panel.openStepCard (2, 2);
+
+    mouse::click (f.child<juce::Button> ("lessons"));
+    auto& lessons = panel.getLessonPanel();
+    EXPECT_TRUE (lessons.isVisible());
+    EXPECT_FALSE (panel.isBackVisible()) << "the machine turns to its front first";
+    EXPECT_TRUE (f.child<juce::Button> ("lessons").getToggleState());
+    EXPECT_EQ (f.child<StepGrid> ("grid").cardLane, -1);
+    EXPECT_EQ (lessons.getBounds(), juce::Rectangle<int> (12, 70, 1376, 186));
+
+    mouse::click (lessons.lessonButton (2));
+    mouse::click (lessons.button ("NEXT"));
+    EXPECT_EQ (panel.getSelectedVoice(), zb::SD) << "the part's sound is selected";
+    f.ticks (1);
+    EXPECT_EQ (f.child<TempoDisplay> ("tempo").getValueText(), "132.0") << "the front shows the lesson's tempo";
+    pictures::save (pictures::render (panel, 0.8f), "main-panel-lesson@0.8");
+    pictures::save (pictures::render (panel, 1.0f), "main-panel-lesson");
+
+    mouse::click (lessons.button ("X"));
+    EXPECT_FALSE (lessons.isVisible());
+    EXPECT_FALSE (f.child<juce::Button> ("lessons").getToggleState());
+    mouse::click (f.child<juce::Button> ("lessons"));
+    EXPECT_EQ (lessons.player().getStepNumber(), 2) << "the lesson waited";
+    EXPECT_TRUE (lessons.button ("BACK TO MY SET").isEnabled());
+
+    mouse::click (lessons.button ("BACK TO MY SET"));
+    EXPECT_FALSE (lessons.isVisible());
+    EXPECT_EQ (panel.getSelectedVoice(), 0) << "the set's own selection is back";
+}
