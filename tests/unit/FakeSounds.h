@@ -1,0 +1,64 @@
+#pragma once
+
+// A stand-in for the machine behind the sound faces: the machine's real parameters (so knobs and
+// switches bind as they do in the editor), names and sample files the test sets, and a record of
+// the sounds asked to play.
+
+#include "engine/plugin/PluginParameters.h"
+#include "widgets/SoundView.h"
+
+#include <array>
+#include <vector>
+
+namespace fake
+{
+// An audio processor that only owns the machine's parameters, as a host would see them.
+class ParameterOwner : public juce::AudioProcessor
+{
+public:
+    juce::AudioProcessorValueTreeState state { *this, nullptr, "ZUMBREL", zb::createParameterLayout() };
+
+    float value (const juce::String& id) const { return state.getRawParameterValue (id)->load(); }
+    void set (const juce::String& id, float v)
+    {
+        auto* p = state.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    }
+
+    const juce::String getName() const override { return "parameters"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+class Sounds : public SoundView
+{
+public:
+    ParameterOwner owner;
+    std::array<juce::String, zb::numSounds> names { "BASS DRUM", "SNARE", "LOW TOM", "MID TOM", "HI TOM", "RIM SHOT",
+                                                    "HAND CLAP", "CLOSED HAT", "OPEN HAT", "CRASH", "RIDE" };
+    std::array<std::array<juce::String, 3>, zb::numSounds> samples {};
+    std::vector<int> auditions;
+
+    juce::AudioProcessorValueTreeState& parameterState() override { return owner.state; }
+    juce::String soundName (int sound, bool shortForm) const override
+    {
+        return shortForm ? juce::String (zb::info (sound).code) : names[(size_t) zb::clampSound (sound)];
+    }
+    juce::String sampleFileName (int sound, int type) const override { return samples[(size_t) sound][(size_t) type]; }
+    void audition (int sound) override { auditions.push_back (sound); }
+};
+} // namespace fake
