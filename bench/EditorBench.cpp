@@ -59,6 +59,7 @@ void reportEditor()
     const double grid = childrenTime ("grid");
     const double knobs = childrenTime ("knob.");
     const double bars = childrenTime ("patternBar") + childrenTime ("chainBar");
+    const double faces = childrenTime ("strip.") + childrenTime ("laneName.");
     auto share = [&] (const char* what, double micros)
     {
         std::printf ("  %-42s %10.3f ms  %5.1f %% of the repaint\n", what, micros / 1000.0, 100.0 * micros / whole);
@@ -67,7 +68,8 @@ void reportEditor()
     share ("step grid", grid);
     share ("knobs", knobs);
     share ("pattern and chain bars", bars);
-    share ("everything else", whole - own - grid - knobs - bars);
+    share ("voice strips and lane names", faces);
+    share ("everything else", whole - own - grid - knobs - bars - faces);
 }
 
 } // namespace

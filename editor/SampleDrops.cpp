@@ -51,11 +51,7 @@ Outcome dropFolder (ZumbrelProcessor& processor, const juce::File& folder)
 // A kit file is loaded as a preset of the user's is, under the same kind of key.
 Outcome dropKitFile (ZumbrelProcessor& processor, const juce::File& file)
 {
-    zb::PresetEntry entry;
-    entry.key = zb::userKeyPrefix + file.getFileName();
-    entry.name = file.getFileNameWithoutExtension();
-    entry.category = zb::myPresetsCategory;
-    entry.file = file;
+    const auto entry = zb::userPresetEntry (file);
     if (! processor.loadPreset (entry))
         return { couldNotRead (file) };
     return { capitals (entry.name) + ": KIT LOADED" };

@@ -5,6 +5,8 @@
 // They keep the machine's rules that the widgets rely on (an equal pattern is no edit, undo steps
 // are whole sets of slots) and nothing else.
 
+#include "BareProcessor.h"
+
 #include "widgets/DragExport.h"
 #include "widgets/PatternEditing.h"
 #include "widgets/TransportView.h"
@@ -111,9 +113,8 @@ public:
     }
 };
 
-// An audio processor with nothing but a tempo parameter, so that the parameter has a processor to
-// report its gestures through, as in a host.
-class TempoOwner : public juce::AudioProcessor
+// An audio processor with nothing but a tempo parameter.
+class TempoOwner : public BareProcessor
 {
 public:
     TempoOwner()
@@ -124,24 +125,6 @@ public:
     }
 
     juce::AudioParameterFloat* tempo = nullptr;
-
-    const juce::String getName() const override { return "tempo owner"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 class Transport : public TransportView

@@ -4,6 +4,8 @@
 // switches bind as they do in the editor), names and sample files the test sets, and a record of
 // the sounds asked to play.
 
+#include "BareProcessor.h"
+
 #include "engine/plugin/PluginParameters.h"
 #include "widgets/SoundView.h"
 
@@ -13,7 +15,7 @@
 namespace fake
 {
 // An audio processor that only owns the machine's parameters, as a host would see them.
-class ParameterOwner : public juce::AudioProcessor
+class ParameterOwner : public BareProcessor
 {
 public:
     juce::AudioProcessorValueTreeState state { *this, nullptr, "ZUMBREL", zb::createParameterLayout() };
@@ -24,24 +26,6 @@ public:
         auto* p = state.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (v));
     }
-
-    const juce::String getName() const override { return "parameters"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 class Sounds : public SoundView
