@@ -50,8 +50,12 @@ void reportEditor()
             if (child->isVisible() && child->getComponentID().startsWith (idPrefix))
                 sum += paintTime ([child] (juce::Graphics& g)
                 {
+                    // As the panel paints it: a child kept as a picture is one blit.
                     g.setOrigin (child->getPosition());
-                    child->paintEntireComponent (g, true);
+                    if (auto* picture = child->getCachedComponentImage())
+                        picture->paint (g);
+                    else
+                        child->paintEntireComponent (g, true);
                 });
         return sum;
     };

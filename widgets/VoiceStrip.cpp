@@ -36,6 +36,11 @@ VoiceStrip::VoiceStrip (SoundView& v, int soundIndex)
     for (auto* k : { &tune, &decay, &level, &tone })
         addAndMakeVisible (*k);
 
+    // Eleven strips of four knobs each would double what a repaint of the front costs; kept as a
+    // picture, an unchanged strip is one blit, and a turned knob or the hit light paints only its
+    // own part again.
+    setBufferedToImage (true);
+
     auto& state = view.parameterState();
     if (hasTypeSwitch (sound))
         if (auto* parameter = state.getParameter (parameterOf (sound, "type")))

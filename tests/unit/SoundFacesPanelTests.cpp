@@ -522,6 +522,37 @@ TEST (SoundFaces, HitLightsFlashAndFadeGeometrically)
     EXPECT_EQ (f.strip (4).getLightLevel(), 0.0f);
 }
 
+// The strips are kept as pictures: a turned knob and the hit light must reach the picture, and what
+// the panel shows must be what a strip painted afresh shows.
+TEST (SoundFaces, AStripKeptAsAPictureShowsEveryChange)
+{
+    Panel f;
+    auto& strip = f.strip (3);
+    const auto area = strip.getBounds();
+    const auto stripIn = [&] (const juce::Image& panelPicture) { return panelPicture.getClippedImage (area).createCopy(); };
+    const auto same = [] (const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    f.ticks (1);
+    const auto before = stripIn (pictures::render (*f.panel, 1.0f));
+    f.processor.setParameterValue (ZumbrelProcessor::voiceParameter (3, "level"), 0.0f);
+    f.processor.hitCounts[3] += 1;
+    f.ticks (1);
+    const auto changed = stripIn (pictures::render (*f.panel, 1.0f));
+    strip.repaint();
+    const auto afresh = stripIn (pictures::render (*f.panel, 1.0f));
+
+    EXPECT_FALSE (same (before, changed));
+    EXPECT_TRUE (same (changed, afresh)) << "the kept picture missed a change";
+    const auto lamp = juce::Rectangle<float> ((float) area.getWidth() - 14.0f, 8.5f, 7.0f, 7.0f);
+    EXPECT_GT (widgettest::brightness (pictures::averageColour (changed, lamp)), 0.5f) << "the hit light is lit";
+}
+
 // The finished front: strips, lane names and a step card open over the grid, at the two scales
 // the editor most often runs at.
 TEST (SoundFaces, FrontWithStripsLaneNamesAndAnOpenCard)
