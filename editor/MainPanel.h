@@ -51,8 +51,8 @@ public:
     void closeStepCard();
     bool isStepCardOpen() const noexcept { return stepCard.isVisible(); }
 
-    // Something takes over the front (the kit browser, the lessons, the back): whatever sits over
-    // the grid goes. Whoever opens such an overlay calls this first.
+    // Something takes over the front (the kit browser, the lessons, the back): the step card goes
+    // and a name being edited is kept. Whoever opens such an overlay calls this first.
     void frontTakenOver();
 
     // The sound menu of a strip, lane name or card, and the name editor laid over a name.

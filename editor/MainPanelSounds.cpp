@@ -74,6 +74,8 @@ void MainPanel::layOutSoundFaces()
 void MainPanel::frontTakenOver()
 {
     closeStepCard();
+    // A name being typed is kept, as when the editor loses the focus any other way.
+    commitRename();
 }
 
 //==============================================================================

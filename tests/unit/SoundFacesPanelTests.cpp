@@ -160,6 +160,14 @@ TEST (SoundFaces, ARenameIsKeptWithTheStateAndEscapeKeepsTheOldName)
     EXPECT_EQ (panel.getRenamedSound(), 1);
     press (escape);
 
+    // An overlay that takes the front keeps what was typed.
+    panel.startRename (3, f.strip (3), f.strip (3).nameArea());
+    editor.selectAll();
+    editor.insertTextAtCaret ("Mid");
+    panel.frontTakenOver();
+    EXPECT_FALSE (editor.isVisible());
+    EXPECT_EQ (f.processor.getSoundName (3, false), "MID");
+
     juce::MemoryBlock state;
     f.processor.getStateInformation (state);
     ZumbrelProcessor reopened;
