@@ -296,7 +296,15 @@ TEST_F (SoundDrops, AFileThatIsNoAudioLeavesTheSoundAsItWas)
     const auto broken = writeText (files.file ("Kick.wav"), "RIFF and then nothing a reader wants");
     juce::WavAudioFormat wav;
     const auto silent = files.write (wav, "Snare.wav", 44100.0, 1, 16, 2000, [] (int, int) { return 0.0f; });
-    for (const auto& file : { broken, silent })
+    const auto noMp3 = writeText (files.file ("Kick.mp3"), "ID3 and then text where the frames should be");
+    // A FLAC cut off after its header: the reader opens it and finds no audio.
+    juce::FlacAudioFormat flac;
+    const auto whole = files.write (flac, "Whole.flac", 44100.0, 1, 16, 4000, [] (int, int i) { return i % 2 ? 0.5f : -0.5f; });
+    juce::MemoryBlock head;
+    whole.loadFileAsData (head);
+    const auto cutFlac = files.file ("Kick.flac");
+    cutFlac.replaceWithData (head.getData(), juce::jmin ((size_t) 60, head.getSize()));
+    for (const auto& file : { broken, silent, noMp3, cutFlac })
     {
         Panel f;
         f.processor.setCustomName (0, "Mine");
