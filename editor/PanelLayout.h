@@ -121,8 +121,8 @@ inline R effectKnob (int effect, int knobsInBox, int k)
 // The step columns shared by the grid, its numbers on the plate and the chain bar.
 constexpr int stepColumnX (int step) { return 30 * step + 4 * (step / 4); }
 
-// The step card opened on a step: just below the step's row, or above it for the last three rows
-// so that it stays on the lanes plate.
+// The step card opened on a step: just below the step's row, or above it for the last three rows,
+// never over the step itself (it may reach over the pattern bar below the lanes).
 constexpr int stepCardWidth = 392;
 constexpr int stepCardHeight = 176;
 inline R stepCard (int lane, int step)
