@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "engine/core/VoiceTypes.h"
 #include "sound/SoundNaming.h"
+#include "widgets/KeptPicture.h"
 #include "widgets/Theme.h"
 
 namespace
@@ -39,7 +40,7 @@ VoiceStrip::VoiceStrip (SoundView& v, int soundIndex)
     // Eleven strips of four knobs each would double what a repaint of the front costs; kept as a
     // picture, an unchanged strip is one blit, and a turned knob or the hit light paints only its
     // own part again.
-    setBufferedToImage (true);
+    setCachedComponentImage (new KeptPicture (*this));
 
     auto& state = view.parameterState();
     if (hasTypeSwitch (sound))

@@ -539,34 +539,47 @@ TEST (SoundFaces, HitLightsFlashAndFadeGeometrically)
 }
 
 // The strips are kept as pictures: a turned knob and the hit light must reach the picture, and what
-// the panel shows must be what a strip painted afresh shows.
-TEST (SoundFaces, AStripKeptAsAPictureShowsEveryChange)
+// the panel shows must be what the strip painted directly shows, also at scales that put a strip's
+// origin between two physical pixels.
+TEST (SoundFaces, AStripKeptAsAPictureShowsWhatItWouldPaintDirectly)
 {
-    Panel f;
-    auto& strip = f.strip (3);
-    const auto area = strip.getBounds();
-    const auto stripIn = [&] (const juce::Image& panelPicture) { return panelPicture.getClippedImage (area).createCopy(); };
-    const auto same = [] (const juce::Image& a, const juce::Image& b) {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
+    for (const float scale : { 1.0f, 0.8f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        Panel f;
+        auto& strip = f.strip (3);
+        const auto pixels = (strip.getBounds().toFloat() * scale).getSmallestIntegerContainer();
+        const auto stripIn = [&] (const juce::Image& panelPicture) { return panelPicture.getClippedImage (pixels).createCopy(); };
+        // The largest colour distance between two pictures, and how many pixels differ at all.
+        const auto compare = [] (const juce::Image& a, const juce::Image& b) {
+            std::pair<int, int> worstAndCount {};
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                {
+                    const int d = pictures::colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y));
+                    worstAndCount.first = std::max (worstAndCount.first, d);
+                    worstAndCount.second += d > 0 ? 1 : 0;
+                }
+            return worstAndCount;
+        };
 
-    f.ticks (1);
-    const auto before = stripIn (pictures::render (*f.panel, 1.0f));
-    f.processor.setParameterValue (ZumbrelProcessor::voiceParameter (3, "level"), 0.0f);
-    f.processor.hitCounts[3] += 1;
-    f.ticks (1);
-    const auto changed = stripIn (pictures::render (*f.panel, 1.0f));
-    strip.repaint();
-    const auto afresh = stripIn (pictures::render (*f.panel, 1.0f));
+        f.ticks (1);
+        const auto before = stripIn (pictures::render (*f.panel, scale));
+        f.processor.setParameterValue (ZumbrelProcessor::voiceParameter (3, "level"), 0.0f);
+        f.processor.hitCounts[3] += 1;
+        f.ticks (1);
+        const auto kept = stripIn (pictures::render (*f.panel, scale));
+        strip.setCachedComponentImage (nullptr);
+        const auto direct = stripIn (pictures::render (*f.panel, scale));
 
-    EXPECT_FALSE (same (before, changed));
-    EXPECT_TRUE (same (changed, afresh)) << "the kept picture missed a change";
-    const auto lamp = juce::Rectangle<float> ((float) area.getWidth() - 14.0f, 8.5f, 7.0f, 7.0f);
-    EXPECT_GT (widgettest::brightness (pictures::averageColour (changed, lamp)), 0.5f) << "the hit light is lit";
+        EXPECT_GT (compare (before, kept).second, 100) << "the knob and the light changed";
+        // Painting onto a clear picture and then onto the panel rounds a little differently from
+        // painting onto the panel; a picture off by half a pixel is off by far more.
+        EXPECT_LE (compare (kept, direct).first, 16);
+        const auto lamp = juce::Rectangle<float> ((float) strip.getWidth() - 14.0f, 8.5f, 7.0f, 7.0f);
+        const auto lampBrightness = [&] (const juce::Image& picture) { return widgettest::brightness (pictures::averageColour (picture, lamp, scale)); };
+        EXPECT_GT (lampBrightness (kept), lampBrightness (before) + 0.25f) << "the hit light is lit";
+    }
 }
 
 // The finished front: strips, lane names and a step card open over the grid, at the two scales
