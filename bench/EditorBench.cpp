@@ -54,8 +54,12 @@ void reportEditor()
             if (child->isVisible() && child->getComponentID().startsWith (idPrefix))
                 sum += paintTime ([child] (juce::Graphics& g)
                 {
+                    // As the panel paints it: a child kept as a picture is one blit.
                     g.setOrigin (child->getPosition());
-                    child->paintEntireComponent (g, true);
+                    if (auto* picture = child->getCachedComponentImage())
+                        picture->paint (g);
+                    else
+                        child->paintEntireComponent (g, true);
                 });
         return sum;
     };
@@ -64,6 +68,7 @@ void reportEditor()
     const double knobs = childrenTime ("knob.");
     const double bars = childrenTime ("patternBar") + childrenTime ("chainBar");
     const double presetsAndFooter = childrenTime ("presetBar") + childrenTime ("footer");
+    const double faces = childrenTime ("strip.") + childrenTime ("laneName.");
     auto share = [&] (const char* what, double micros)
     {
         std::printf ("  %-42s %10.3f ms  %5.1f %% of the repaint\n", what, micros / 1000.0, 100.0 * micros / whole);
@@ -73,7 +78,8 @@ void reportEditor()
     share ("knobs", knobs);
     share ("pattern and chain bars", bars);
     share ("preset bar and footer", presetsAndFooter);
-    share ("everything else", whole - own - grid - knobs - bars - presetsAndFooter);
+    share ("voice strips and lane names", faces);
+    share ("everything else", whole - own - grid - knobs - bars - presetsAndFooter - faces);
 }
 
 // A short WAV file, the same bytes for every kit of the library.

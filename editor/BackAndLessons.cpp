@@ -9,9 +9,12 @@ void MainPanel::createBackAndLessons()
 {
     backPanel.setComponentID ("back");
     backPanel.onSelect = [this] (int sound) { selectVoice (sound); };
-    // The sound menu is the front's own; until it opens here, a right-click on a card's name
-    // selects the sound like a click.
-    backPanel.onMenu = [this] (int sound, juce::Component&, juce::Rectangle<int>) { selectVoice (sound); };
+    // A right-click on a card's name selects the sound and opens the same sound menu as on the front.
+    backPanel.onMenu = [this] (int sound, juce::Component& card, juce::Rectangle<int> area)
+    {
+        selectVoice (sound);
+        showSoundMenu (sound, card, area);
+    };
     addChildComponent (backPanel);
 
     flipOverlay.setComponentID ("flipOverlay");

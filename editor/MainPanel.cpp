@@ -92,6 +92,7 @@ MainPanel::MainPanel (ZumbrelProcessor& p)
     setWantsKeyboardFocus (true);
 
     createHeader();
+    createSoundFaces();
     createLaneRows();
     createPatternControls();
     createSoundSection();
@@ -356,6 +357,7 @@ void MainPanel::createOutput()
     addControl (*outputKnob, "knob.master_output");
 
     setLook (outputsButton, "icon", "gear");
+    outputsButton.onClick = [this] { showOutputMenu(); };
     addControl (outputsButton, "outputs",
                 "MIDI OUT (play another instrument in " + juce::String (wording::host) + " from Zumbrel) and the outputs in "
                     + wording::host + " (every sound on its own output)");
@@ -365,6 +367,10 @@ void MainPanel::createOutput()
 
 void MainPanel::collectFrontComponents()
 {
+    for (auto* strip : strips)
+        frontComponents.push_back (strip);
+    for (auto* name : laneNames)
+        frontComponents.push_back (name);
     for (auto* rows : { &muteButtons, &soloButtons, &rollButtons, &lockButtons })
         for (auto* b : *rows)
             frontComponents.push_back (b);
@@ -391,6 +397,7 @@ void MainPanel::resized()
     kitChip.setBounds (layout::kitChip());
     exportButton.setBounds (layout::exportButton());
 
+    layOutSoundFaces();
     layOutLaneRows();
     stepGrid.setBounds (layout::stepGrid());
     patternBar.setBounds (layout::patternBar());
@@ -527,6 +534,11 @@ void MainPanel::selectVoice (int sound)
     selectedVoice = zb::clampSound (sound);
     processor.parameters.state.setProperty ("selectedVoice", selectedVoice, nullptr);
 
+    for (auto* strip : strips)
+        strip->setSelected (strip->getSound() == selectedVoice);
+    for (auto* name : laneNames)
+        name->setSelected (name->getSound() == selectedVoice);
+
     stepGrid.selectedLane = selectedVoice;
     stepGrid.repaint();
 
@@ -596,18 +608,16 @@ void MainPanel::openStepCard (int lane, int step)
         return;
     stepGrid.cardLane = juce::jlimit (0, zb::numSounds - 1, lane);
     stepGrid.cardStep = juce::jlimit (0, zb::maxSteps - 1, step);
+    stepCard.editStep (stepGrid.cardLane, stepGrid.cardStep);
+    stepCard.setBounds (layout::stepCard (stepGrid.cardLane, stepGrid.cardStep));
+    stepCard.setVisible (true);
+    stepCard.toFront (true);
     stepGrid.repaint();
-}
-
-void MainPanel::frontTakenOver()
-{
-    closeStepCard();
-    if (isBrowserOpen())
-        closeBrowser();
 }
 
 void MainPanel::closeStepCard()
 {
+    stepCard.setVisible (false);
     if (stepGrid.cardLane < 0 && stepGrid.cardStep < 0)
         return;
     stepGrid.cardLane = -1;
@@ -716,6 +726,8 @@ void MainPanel::refreshOutputSettings()
     if (const auto* midi = processor.parameters.getRawParameterValue ("midi_out"))
         any = any || juce::roundToInt (midi->load()) > 0;
     follow (outputsButton, any);
+    for (auto* name : laneNames)
+        name->repaint();
 }
 
 void MainPanel::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -725,6 +737,10 @@ void MainPanel::changeListenerCallback (juce::ChangeBroadcaster*)
     refreshOutputSettings();
     if (isBrowserOpen())
         kitBrowser.refreshFavourites();
+    if (stepCard.isVisible())
+        stepCard.refresh();
+    for (auto* strip : strips)
+        strip->refreshSample();
     repaintSoundTitle();
 }
 
@@ -781,6 +797,8 @@ void MainPanel::tickNames()
         if (name == lastNames[(size_t) s])
             continue;
         lastNames[(size_t) s] = std::move (name);
+        strips[s]->repaint();
+        laneNames[s]->repaint();
         if (s == selectedVoice)
             repaintSoundTitle();
     }
@@ -817,7 +835,24 @@ void MainPanel::tickPlayPosition()
 void MainPanel::tickHitLights()
 {
     for (size_t s = 0; s < lastHitCounts.size(); ++s)
-        lastHitCounts[s] = processor.hitCounts[s].load();
+    {
+        auto& strip = *strips[(int) s];
+        const int count = processor.hitCounts[s].load();
+        if (count != lastHitCounts[s])
+        {
+            lastHitCounts[s] = count;
+            strip.setLightLevel (1.0f);
+        }
+        else if (strip.getLightLevel() > 0.01f)
+        {
+            strip.setLightLevel (strip.getLightLevel() * 0.72f);
+        }
+        else
+        {
+            continue;
+        }
+        strip.repaint (0, 0, strip.getWidth(), VoiceStrip::headHeight);
+    }
 }
 
 void MainPanel::tickMeter()

@@ -3,6 +3,7 @@
 #include "editor/LessonBridge.h"
 #include "editor/PresetBridge.h"
 #include "editor/ProcessorBridge.h"
+#include "editor/SoundBridge.h"
 #include "editor/SoundCardBridge.h"
 #include "editor/UpdatePrompts.h"
 #include "lessons/LessonPanel.h"
@@ -14,13 +15,16 @@
 #include "widgets/KitBrowser.h"
 #include "widgets/Knob.h"
 #include "widgets/LaneButton.h"
+#include "widgets/LaneName.h"
 #include "widgets/LengthControl.h"
 #include "widgets/MidiDragChip.h"
 #include "widgets/OutputMeter.h"
 #include "widgets/PatternBar.h"
 #include "widgets/PresetBar.h"
+#include "widgets/StepCard.h"
 #include "widgets/StepGrid.h"
 #include "widgets/TempoDisplay.h"
+#include "widgets/VoiceStrip.h"
 #include "widgets/ZumbrelLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,6 +39,7 @@ class ZumbrelProcessor;
 // places and wires every control, paints the faceplate, mirrors the processor's live state from a
 // 30 Hz timer, keeps the selected sound and shows one line of status text.
 class MainPanel : public juce::Component,
+                  public juce::FileDragAndDropTarget,
                   public juce::ChangeListener,
                   public juce::Timer
 {
@@ -54,10 +59,29 @@ public:
     // The step card's place on the grid: the grid rings the step whose card is open.
     void openStepCard (int lane, int step);
     void closeStepCard();
+    bool isStepCardOpen() const noexcept { return stepCard.isVisible(); }
 
-    // Something takes over the front (the kit browser, the lessons, the back): the step card closes,
-    // and so does an open kit browser.
+    // Something takes over the front (the kit browser, the lessons, the back): the step card and an
+    // open kit browser close, and a name being edited is kept. Whoever opens such an overlay calls
+    // this first.
     void frontTakenOver();
+
+    // The sound menu of a strip, lane name or card, and the name editor laid over a name.
+    void showSoundMenu (int sound, juce::Component& target, juce::Rectangle<int> area);
+    void startRename (int sound, juce::Component& target, juce::Rectangle<int> area);
+    int getRenamedSound() const noexcept { return renamedSound; }
+    void showOutputMenu();
+
+    // Files dropped from the desktop: on a sound, sorted by name, or a folder as a sample kit.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    // The sound whose strip or lane row holds a point of the panel, or -1.
+    int voiceAt (juce::Point<int> point) const;
+    // The sound under a dragged file (-1 for none): its strip lights up.
+    void setDropVoice (int sound);
+    int getDropVoice() const noexcept { return dropVoice; }
 
     // The kit browser over the pattern area, and what leads to it.
     void openBrowser();
@@ -117,6 +141,10 @@ private:
     void createOutput();
     void createPresetsAndFooter();
     void layOutPresetsAndFooter();
+    void createSoundFaces();
+    void layOutSoundFaces();
+    void commitRename();
+    void cancelRename();
     void addControl (juce::Component& control, const juce::String& id, const juce::String& tooltip = {});
     Knob& addKnob (juce::OwnedArray<Knob>& knobs, const juce::String& parameterId, const juce::String& label,
                    const juce::String& id, bool bipolar = false);
@@ -233,6 +261,14 @@ private:
     BackPanel backPanel { soundCardBridge };
     FlipOverlay flipOverlay;
     LessonPanel lessonPanel { lessonBridge };
+    // The sounds' faces: strips, lane names, the step card and the name editor over a name.
+    SoundBridge soundBridge { processor };
+    juce::OwnedArray<VoiceStrip> strips;
+    juce::OwnedArray<LaneName> laneNames;
+    StepCard stepCard { bridge, soundBridge };
+    juce::TextEditor nameEditor;
+    int renamedSound = -1;
+    int dropVoice = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanel)
 };

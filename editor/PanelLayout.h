@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <array>
 
 namespace layout
@@ -119,6 +120,22 @@ inline R effectKnob (int effect, int knobsInBox, int k)
 
 // The step columns shared by the grid, its numbers on the plate and the chain bar.
 constexpr int stepColumnX (int step) { return 30 * step + 4 * (step / 4); }
+
+// The step card opened on a step: just below the step's row, or above it for the last three rows,
+// never over the step itself (it may reach over the pattern bar below the lanes).
+constexpr int stepCardWidth = 392;
+constexpr int stepCardHeight = 176;
+inline R stepCard (int lane, int step)
+{
+    const int x = std::clamp (stepColumnX (step) + 13, 16, 992);
+    const int y = lane <= 7 ? 28 * lane + 329 : 28 * lane + 115;
+    return { x, y, stepCardWidth, stepCardHeight };
+}
+
+// Where a file dropped counts for a lane row (28 px a row from the grid's top), names and drag
+// chips included.
+inline R laneRowsDropArea() { return { 16, 296, 1368, 308 }; }
+constexpr int laneRowAt (int y) { return (y - 296) / 28; }
 
 // Plates and bands of the faceplate.
 inline RF headerPlate() { return { 13, 8, 434, 56 }; }

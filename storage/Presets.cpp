@@ -77,7 +77,7 @@ void addUserPresets (std::vector<PresetEntry>& list)
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*.zbkit");
     std::stable_sort (files.begin(), files.end(), byPathIgnoringCase);
     for (const auto& file : files)
-        list.push_back ({ userKeyPrefix + file.getFileName(), file.getFileNameWithoutExtension(), myPresetsCategory, file, {} });
+        list.push_back (userPresetEntry (file));
 }
 
 //==============================================================================
@@ -251,5 +251,9 @@ PresetInfo describePreset (const PresetEntry& entry)
     if (isOn (contents, "fx_space_on", false))
         info.effects.add ("SPACE");
     return info;
+}
+PresetEntry userPresetEntry (const juce::File& kitFile)
+{
+    return { userKeyPrefix + kitFile.getFileName(), kitFile.getFileNameWithoutExtension(), myPresetsCategory, kitFile, {} };
 }
 } // namespace zb

@@ -65,4 +65,8 @@ std::vector<PresetEntry> listPresets();
 
 // Reads the disk; changes nothing.
 PresetInfo describePreset (const PresetEntry& entry);
+
+// A kit file as a preset of the user's, wherever it lies: key "user:" + its file name, named by
+// the file without its extension, in "MY PRESETS".
+PresetEntry userPresetEntry (const juce::File& kitFile);
 } // namespace zb

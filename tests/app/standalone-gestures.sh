@@ -6,7 +6,10 @@
 #  - Space plays (the play key lights) and, with no audio device open, the status line says so;
 #  - Ctrl+Z undoes a step and Ctrl+Shift+Z brings it back;
 #  - the corner resizer cannot make the window larger than the screen, and a size kept on a larger
-#    screen opens within a smaller one.
+#    screen opens within a smaller one;
+#  - the finished front: every strip shows its sound's name, the selected one in yellow; a click on
+#    a strip selects its sound, Ctrl-click on a step opens the step card and Escape closes it, a
+#    right-click on a strip's name opens the sound menu in the machine's black.
 # Usage: standalone-gestures.sh APP ARTEFACT_DIR
 set -euo pipefail
 
@@ -168,6 +171,87 @@ phase_small_screen() {
 }
 
 #==============================================================================
+# A rectangle of the panel's 1400 x 974 design on the screen, as an ImageMagick geometry.
+area() {
+  awk -v dx="$1" -v dy="$2" -v dw="$3" -v dh="$4" -v x="$editor_x" -v y="$editor_y" -v w="$editor_w" \
+    'BEGIN { s = w / 1400; printf "%dx%d+%d+%d", dw * s, dh * s, x + dx * s, y + dy * s }'
+}
+
+# How many pixels of a design rectangle are near a colour in a screenshot.
+count_near() {   # count_near SHOT X Y W H COLOUR
+  "$convert" "$artefacts/$1.png" -crop "$(area "$2" "$3" "$4" "$5")" +repage -fuzz 18% \
+    -fill black +opaque "$6" -fill white -opaque "$6" -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+# The mean brightness (0..255) of a design rectangle in a screenshot.
+brightness() {   # brightness SHOT X Y W H
+  "$convert" "$artefacts/$1.png" -crop "$(area "$2" "$3" "$4" "$5")" +repage -colorspace Gray \
+    -format "%[fx:int(255*mean+0.5)]" info:
+}
+
+yellow="#ffd21a"
+strip_x=(19 143 268 392 516 641 765 890 1014 1138 1263)
+
+# The head of strip i, where its name is written (the switch and the light left out).
+head_yellow() { count_near "$1" $((strip_x[$2] + 30)) 78 60 16 "$yellow"; }
+
+# The finished front: names on every strip, the selection, the step card and the sound menu.
+phase_front() {
+  start_app
+  shot front
+
+  for i in "${!strip_x[@]}"; do
+    [ "$(brightness front $((strip_x[i] + 30)) 78 60 16)" -gt 12 ] || miss "strip $i shows no name"
+  done
+  [ "$(head_yellow front 0)" -gt 10 ] || miss "the selected bass drum's name is not yellow"
+  [ "$(head_yellow front 1)" -eq 0 ] || miss "the snare's name is yellow before it was chosen"
+
+  # The snare's strip selects the snare.
+  read -r sx sy <<< "$(at 200 86)"
+  xdotool mousemove --sync "$sx" "$sy" click 1
+  sleep 0.6
+  shot front-snare
+  [ "$(head_yellow front-snare 1)" -gt 10 ] || miss "a click on the snare's strip did not select it"
+  [ "$(head_yellow front-snare 0)" -eq 0 ] || miss "the bass drum stayed selected"
+
+  # Ctrl-click on step 3 of the snare's lane opens its card below the row; Escape closes it.
+  read -r gx gy <<< "$(at 269 338)"
+  xdotool mousemove --sync "$gx" "$gy" keydown ctrl click 1 keyup ctrl
+  sleep 0.6
+  shot front-step-card
+  local card_before card_open
+  card_before="$(brightness front-snare 100 500 340 28)"
+  card_open="$(brightness front-step-card 100 500 340 28)"
+  [ "$card_open" -lt 50 ] && [ "$card_open" -ne "$card_before" ] \
+    || miss "no step card over the grid after Ctrl-click (brightness $card_before, then $card_open)"
+  [ "$(count_near front-step-card 90 365 150 20 "$yellow")" -gt 20 ] || miss "the step card has no yellow title"
+  xdotool key Escape
+  sleep 0.6
+  shot front-step-card-closed
+  [ "$(brightness front-step-card-closed 100 500 340 28)" -eq "$card_before" ] || miss "Escape left the step card open"
+
+  # The sound menu on the snare's name.
+  xdotool mousemove --sync "$sx" "$sy" click 3
+  sleep 0.8
+  local menu
+  menu="$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -n 1 || true)"
+  if [ -z "$menu" ]; then
+    miss "a right-click on the snare's name opened no menu"
+  else
+    shot front-sound-menu
+    eval "$(xdotool getwindowgeometry --shell "$menu" | sed 's/^/MENU_/')"
+    local ground
+    ground="$("$convert" "$artefacts/front-sound-menu.png" -crop "4x4+$((MENU_X + MENU_WIDTH - 8))+$((MENU_Y + MENU_HEIGHT / 2))" \
+      +repage -colorspace Gray -format "%[fx:int(255*mean+0.5)]" info:)"
+    [ "$ground" -lt 30 ] || miss "the sound menu's ground is not the machine's black ($ground)"
+    xdotool key Escape
+    sleep 0.5
+  fi
+
+  quit_app
+}
+
+#==============================================================================
 if [ "${1:-}" = "--phase" ]; then
   phase="$2" app="$3" artefacts="$4" home="$5"
   read -r screen_w screen_h <<< "$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')"
@@ -188,5 +272,6 @@ run_phase() {   # run_phase SCREEN NAME
 run_phase 1600x1200 gestures
 run_phase 2600x1800 large_screen
 run_phase 1600x1200 small_screen
+run_phase 1600x1200 front
 [ ! -s "$home/failures" ] || { echo "$(wc -l < "$home/failures") check(s) failed" >&2; exit 1; }
-echo "standalone gestures: menu look and repaint, Space with the no-device status, Ctrl+Z / Ctrl+Shift+Z, and the window held to the screen (screenshots in $artefacts)"
+echo "standalone gestures: menu look and repaint, Space with the no-device status, Ctrl+Z / Ctrl+Shift+Z, the window held to the screen, and the front with its strips, step card and sound menu (screenshots in $artefacts)"

@@ -3,6 +3,8 @@
 // An audio processor that does nothing, so that parameters made for a test have a processor to
 // report their gestures through, as in a host.
 
+#include "engine/plugin/PluginParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace fake
@@ -32,5 +34,21 @@ public:
 
 private:
     juce::String name;
+};
+
+// An audio processor that only owns the machine's parameters, as a host would see them.
+class ParameterOwner : public ProcessorStub
+{
+public:
+    ParameterOwner() : ProcessorStub ("parameter owner") {}
+
+    juce::AudioProcessorValueTreeState state { *this, nullptr, "ZUMBREL", zb::createParameterLayout() };
+
+    float value (const juce::String& id) const { return state.getRawParameterValue (id)->load(); }
+    void set (const juce::String& id, float v)
+    {
+        auto* p = state.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    }
 };
 } // namespace fake

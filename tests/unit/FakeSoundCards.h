@@ -17,15 +17,6 @@
 
 namespace fake
 {
-// An audio processor with nothing but the machine's parameters.
-class ParameterOwner : public ProcessorStub
-{
-public:
-    ParameterOwner() : ProcessorStub ("parameter owner") {}
-
-    juce::AudioProcessorValueTreeState state { *this, nullptr, "ZUMBREL", zb::createParameterLayout() };
-};
-
 class SoundCards : public SoundCardModel
 {
 public:

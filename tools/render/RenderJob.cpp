@@ -50,12 +50,7 @@ juce::String loadKit (zb::KitPresets& presets, const juce::File& path)
     if (! path.existsAsFile())
         return "cannot read kit " + path.getFullPathName();
 
-    zb::PresetEntry entry;
-    entry.key = zb::userKeyPrefix + path.getFileName();
-    entry.name = path.getFileNameWithoutExtension();
-    entry.category = zb::myPresetsCategory;
-    entry.file = path;
-    if (! presets.loadPreset (entry))
+    if (! presets.loadPreset (zb::userPresetEntry (path)))
         return "not a Zumbrel kit file: " + path.getFullPathName();
     return {};
 }
