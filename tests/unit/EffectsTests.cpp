@@ -497,6 +497,49 @@ TEST (Echo, RepeatsDecayAndEndInSilenceAfterTheSendIsCut)
     }
 }
 
+TEST (Echo, RestingThroughSilenceChangesNothing)
+{
+    // A burst, silence long enough for the echo to rest, a tempo change while it rests (the delay
+    // glides), and a second burst. The reference hears 1e-30 instead of each silent sample: too
+    // small to change a single value on the way (the feedback path flushes below 1e-20), but
+    // not silence, so it never rests and runs every sample.
+    const int total = 20 * 48000, change = 1100 * 512; // the echo rests after about ten seconds
+    auto send = sine (total, 220.0, 0.6f);
+    std::fill (send.begin() + 9600, send.begin() + change + 24000, 0.0f);
+    auto neverSilent = send;
+    for (auto& x : neverSilent)
+        if (x == 0.0f)
+            x = 1.0e-30f;
+
+    zb::EchoEffect resting, running;
+    EchoOut a { std::vector<float> ((size_t) total, 0.0f), std::vector<float> ((size_t) total, 0.0f) };
+    auto b = a;
+    for (auto* e : { &resting, &running })
+    {
+        e->prepare (rate);
+        e->setTime (0);
+        e->setFeedback (38.0f);
+        e->setAmount (100.0f);
+    }
+    for (int start = 0; start < total; start += 512)
+    {
+        const int n = std::min (512, total - start);
+        if (start == change)
+        {
+            EXPECT_TRUE (resting.isResting());
+        }
+        for (auto* e : { &resting, &running })
+            e->setTempo (start < change ? 120.0 : 97.0);
+        resting.process (send.data() + start, a.left.data() + start, a.right.data() + start, n);
+        running.process (neverSilent.data() + start, b.left.data() + start, b.right.data() + start, n);
+    }
+
+    EXPECT_GT (rms (a.left, change + 30000, total), 1.0e-3);
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+    EXPECT_EQ (resting.getSmoothedDelay(), running.getSmoothedDelay());
+}
+
 // --------------------------------------------------------------------------------------------- SPACE
 
 TEST (Space, ImpulseTailStartsTwelveMillisecondsLaterThanThePlainPlate)
