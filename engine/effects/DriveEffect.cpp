@@ -165,68 +165,75 @@ void DriveEffect::process (float* left, float* right, int numSamples) noexcept
 
 namespace
 {
-// One channel's states of the stage at the high rate, held in locals through a block: through the
-// members the compiler would have to store and reload them every sample.
+// The stage's states at the high rate, both channels side by side, held in locals through a
+// block: through the members the compiler would have to store and reload them every sample.
 struct ShaperStates
 {
-    float previousIn, previousOut;
-    double loZ1, loZ2, hiZ1, hiZ2;
+    FloatLanes previousIn, previousOut;
+    DoubleLanes loZ1, loZ2, hiZ1, hiZ2;
 };
 
-// One oversampled sample: gain, tanh when saturating, output trim, the DC blocker, the low shelf,
-// then the high shelf. The arithmetic is Biquad::process's, step for step.
-template <bool saturate>
-forcedinline float shapeSample (float x, ShaperStates& s, const DriveEffect::Biquad& lo, const DriveEffect::Biquad& hi,
-                                float R, float inputGain, float outputGain) noexcept
+// A biquad's coefficients, the same for both channels.
+struct BiquadLanes
 {
-    float y = x * inputGain;
-    if constexpr (saturate)
-        y = fastmath::tanh (y);
-    y *= outputGain;
+    DoubleLanes b0, b1, b2, a1, a2;
 
-    const float d = y - s.previousIn + R * s.previousOut;
+    explicit BiquadLanes (const DriveEffect::Biquad& f) noexcept
+        : b0 (DoubleLanes::both (f.b0)), b1 (DoubleLanes::both (f.b1)), b2 (DoubleLanes::both (f.b2)),
+          a1 (DoubleLanes::both (f.a1)), a2 (DoubleLanes::both (f.a2))
+    {
+    }
+};
+
+// One oversampled sample of each channel: gain, tanh when saturating, output trim, the DC
+// blocker, the low shelf, then the high shelf. The arithmetic is Biquad::process's, step for step.
+template <bool saturate>
+forcedinline FloatLanes shapeSample (FloatLanes x, ShaperStates& s, const BiquadLanes& lo, const BiquadLanes& hi,
+                                     FloatLanes R, FloatLanes inputGain, FloatLanes outputGain) noexcept
+{
+    auto y = x * inputGain;
+    if constexpr (saturate)
+        y = FloatLanes::of ((float) fastmath::tanh (y.left()), (float) fastmath::tanh (y.right()));
+    y = y * outputGain;
+
+    const auto d = y - s.previousIn + R * s.previousOut;
     s.previousIn = y;
     s.previousOut = d;
 
-    const double loIn = d;
-    const double loOut = lo.b0 * loIn + s.loZ1;
+    const auto loIn = toDouble (d);
+    const auto loOut = lo.b0 * loIn + s.loZ1;
     s.loZ1 = lo.b1 * loIn - lo.a1 * loOut + s.loZ2;
     s.loZ2 = lo.b2 * loIn - lo.a2 * loOut;
 
-    const double hiIn = (float) loOut;
-    const double hiOut = hi.b0 * hiIn + s.hiZ1;
+    const auto hiIn = toDouble (toFloat (loOut));
+    const auto hiOut = hi.b0 * hiIn + s.hiZ1;
     s.hiZ1 = hi.b1 * hiIn - hi.a1 * hiOut + s.hiZ2;
     s.hiZ2 = hi.b2 * hiIn - hi.a2 * hiOut;
-    return (float) hiOut;
+    return toFloat (hiOut);
 }
 } // namespace
 
 template <bool saturate>
 void DriveEffect::processChunk (float* left, float* right, int numSamples, float inputGain, float outputGain) noexcept
 {
-    const auto R = (float) (1.0 - 2.0 * juce::MathConstants<double>::pi * 8.0 / oversampledRate);
-    const Biquad lo = lowShelf, hi = highShelf;
-    ShaperStates l { dcPreviousIn[0], dcPreviousOut[0], lo.z1[0], lo.z2[0], hi.z1[0], hi.z2[0] };
-    ShaperStates r { dcPreviousIn[1], dcPreviousOut[1], lo.z1[1], lo.z2[1], hi.z1[1], hi.z2[1] };
+    const auto R = FloatLanes::both ((float) (1.0 - 2.0 * juce::MathConstants<double>::pi * 8.0 / oversampledRate));
+    const BiquadLanes lo (lowShelf), hi (highShelf);
+    const auto in = FloatLanes::both (inputGain), out = FloatLanes::both (outputGain);
+    ShaperStates s { FloatLanes::of (dcPreviousIn[0], dcPreviousIn[1]), FloatLanes::of (dcPreviousOut[0], dcPreviousOut[1]),
+                     DoubleLanes::of (lowShelf.z1[0], lowShelf.z1[1]), DoubleLanes::of (lowShelf.z2[0], lowShelf.z2[1]),
+                     DoubleLanes::of (highShelf.z1[0], highShelf.z1[1]), DoubleLanes::of (highShelf.z2[0], highShelf.z2[1]) };
 
-    oversampler.process (left, right, numSamples, [&] (float& l0, float& l1, float& r0, float& r1)
+    oversampler.process (left, right, numSamples, [&] (FloatLanes& even, FloatLanes& odd)
     {
-        l0 = shapeSample<saturate> (l0, l, lo, hi, R, inputGain, outputGain);
-        l1 = shapeSample<saturate> (l1, l, lo, hi, R, inputGain, outputGain);
-        r0 = shapeSample<saturate> (r0, r, lo, hi, R, inputGain, outputGain);
-        r1 = shapeSample<saturate> (r1, r, lo, hi, R, inputGain, outputGain);
+        even = shapeSample<saturate> (even, s, lo, hi, R, in, out);
+        odd = shapeSample<saturate> (odd, s, lo, hi, R, in, out);
     });
 
-    size_t ch = 0;
-    for (const auto* s : { &l, &r })
-    {
-        dcPreviousIn[ch] = s->previousIn;
-        dcPreviousOut[ch] = s->previousOut;
-        lowShelf.z1[ch] = s->loZ1;
-        lowShelf.z2[ch] = s->loZ2;
-        highShelf.z1[ch] = s->hiZ1;
-        highShelf.z2[ch] = s->hiZ2;
-        ++ch;
-    }
+    dcPreviousIn = { s.previousIn.left(), s.previousIn.right() };
+    dcPreviousOut = { s.previousOut.left(), s.previousOut.right() };
+    lowShelf.z1 = { s.loZ1.left(), s.loZ1.right() };
+    lowShelf.z2 = { s.loZ2.left(), s.loZ2.right() };
+    highShelf.z1 = { s.hiZ1.left(), s.hiZ1.right() };
+    highShelf.z2 = { s.hiZ2.left(), s.hiZ2.right() };
 }
 } // namespace zb

@@ -13,22 +13,28 @@ using Design = juce::dsp::FilterDesign<float>;
 
 // The coefficients in the order the framework runs them: the direct branch, then the delayed one
 // without its leading plain delay.
-template <typename Sections>
-int copyCoefficients (const Design::IIRPolyphaseAllpassStructure& design, Sections& into, int direct, int delayed)
+template <typename Coefficients>
+int copyCoefficients (const Design::IIRPolyphaseAllpassStructure& design, Coefficients& into, int direct, int delayed)
 {
     int n = 0;
     for (int i = 0; i < design.directPath.size() && n < (int) into.size(); ++i)
-        into[(size_t) n++] = design.directPath.getObjectPointer (i)->coefficients[0];
+        into[(size_t) n++] = FloatLanes::both (design.directPath.getObjectPointer (i)->coefficients[0]);
     for (int i = 1; i < design.delayedPath.size() && n < (int) into.size(); ++i)
-        into[(size_t) n++] = design.delayedPath.getObjectPointer (i)->coefficients[0];
+        into[(size_t) n++] = FloatLanes::both (design.delayedPath.getObjectPointer (i)->coefficients[0]);
     jassert (design.directPath.size() == direct && design.delayedPath.size() == delayed + 1);
     juce::ignoreUnused (direct, delayed);
     return n;
 }
 
-bool allZero (const float* values, size_t count) noexcept
+bool isZero (FloatLanes x) noexcept
 {
-    return std::all_of (values, values + count, [] (float v) { return v == 0.0f; });
+    return x.left() == 0.0f && x.right() == 0.0f;
+}
+
+template <typename Lanes>
+bool allZero (const Lanes& values) noexcept
+{
+    return std::all_of (values.begin(), values.end(), isZero);
 }
 } // namespace
 
@@ -66,26 +72,30 @@ TwiceOversampler::TwiceOversampler()
 
 void TwiceOversampler::reset() noexcept
 {
-    for (auto& c : channels)
-        c = Channel {};
+    const auto zero = FloatLanes::both (0.0f);
+    upState.fill (zero);
+    downState.fill (zero);
+    downDelay = thiranOutput = zero;
+    history.fill (zero);
+    newest = 0;
 }
 
 bool TwiceOversampler::isAtRest() const noexcept
 {
-    for (const auto& c : channels)
-        if (! allZero (c.upState.data(), c.upState.size()) || ! allZero (c.downState.data(), c.downState.size())
-            || c.downDelay != 0.0f || c.thiranOutput != 0.0f || ! allZero (c.history.data(), c.history.size()))
-            return false;
-    return true;
+    return allZero (upState) && allZero (downState) && isZero (downDelay) && isZero (thiranOutput) && allZero (history);
 }
 
 void TwiceOversampler::snapStatesToZero() noexcept
 {
    #if JUCE_INTEL
-    for (auto& c : channels)
-        for (auto* states : { &c.upState, &c.downState })
-            for (auto& s : *states)
-                JUCE_SNAP_TO_ZERO (s);
+    for (auto* states : { &upState, &downState })
+        for (auto& s : *states)
+        {
+            float l = s.left(), r = s.right();
+            JUCE_SNAP_TO_ZERO (l);
+            JUCE_SNAP_TO_ZERO (r);
+            s = FloatLanes::of (l, r);
+        }
    #endif
 }
 } // namespace zb

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/effects/StereoLanes.h"
+
 #include <array>
 #include <cstddef>
 
@@ -10,8 +12,8 @@ namespace zb
 // of samples: the design of juce::dsp::Oversampling<float> (two channels, one 2x stage, maximum
 // quality, integer latency) and its arithmetic, operation for operation, so the output is the same
 // to the bit. What differs is the shape of the work: one pass does the up-sampling, the caller's
-// processing at the high rate and the down-sampling sample by sample with the filter states in
-// registers, and the states are in reach, so the caller can tell when they have come to rest.
+// processing at the high rate and the down-sampling sample by sample, both channels side by side
+// in one register, and the states are in reach, so the caller can tell when they have come to rest.
 class TwiceOversampler
 {
 public:
@@ -32,19 +34,19 @@ public:
     void snapStatesToZero() noexcept;
 
     // Processes the pair in place. For every input sample the shaper gets the two oversampled
-    // samples of each channel in order, by reference, to replace them: shape (left0, left1,
-    // right0, right1).
+    // samples, left and right side by side, by reference to replace them: shape (even, odd).
     template <typename Shaper>
     void process (float* left, float* right, int numSamples, Shaper&& shape) noexcept
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            float l0, l1, r0, r1;
-            up (channels[0], left[i], l0, l1);
-            up (channels[1], right[i], r0, r1);
-            shape (l0, l1, r0, r1);
-            left[i] = down (channels[0], l0, l1);
-            right[i] = down (channels[1], r0, r1);
+            const auto x = FloatLanes::of (left[i], right[i]);
+            auto even = allpass<0, upDirect> (upCoefficients, upState, x);
+            auto odd = allpass<upDirect, upDelayed> (upCoefficients, upState, x);
+            shape (even, odd);
+            const auto y = thiran (down (even, odd));
+            left[i] = y.left();
+            right[i] = y.right();
         }
     }
 
@@ -53,61 +55,50 @@ public:
 
 private:
     static constexpr int maxSections = upDirect + upDelayed;
-    using Sections = std::array<float, maxSections>;
+    using Coefficients = std::array<FloatLanes, maxSections>;
+    using Sections = std::array<FloatLanes, maxSections>;
     static constexpr int historyLength = 16; // a power of two above the longest whole delay (8)
-
-    struct Channel
-    {
-        Sections upState {}, downState {};
-        float downDelay = 0.0f;
-        std::array<float, historyLength> history {};
-        int newest = 0;
-        float thiranOutput = 0.0f;
-    };
 
     // First-order allpass sections in z^-2, one after the other, as the framework runs them.
     template <int first, int count>
-    static float allpass (const Sections& a, Sections& s, float input) noexcept
+    static FloatLanes allpass (const Coefficients& a, Sections& s, FloatLanes input) noexcept
     {
         for (int n = first; n < first + count; ++n)
         {
-            const float output = a[(std::size_t) n] * input + s[(std::size_t) n];
+            const auto output = a[(std::size_t) n] * input + s[(std::size_t) n];
             s[(std::size_t) n] = input - a[(std::size_t) n] * output;
             input = output;
         }
         return input;
     }
 
-    void up (Channel& c, float x, float& even, float& odd) const noexcept
+    FloatLanes down (FloatLanes even, FloatLanes odd) noexcept
     {
-        even = allpass<0, upDirect> (upCoefficients, c.upState, x);
-        odd = allpass<upDirect, upDelayed> (upCoefficients, c.upState, x);
+        const auto directOut = allpass<0, downDirect> (downCoefficients, downState, even);
+        const auto delayedOut = allpass<downDirect, downDelayed> (downCoefficients, downState, odd);
+        const auto y = (downDelay + directOut) * FloatLanes::both (0.5f);
+        downDelay = delayedOut;
+        return y;
     }
 
-    float down (Channel& c, float even, float odd) const noexcept
-    {
-        const float directOut = allpass<0, downDirect> (downCoefficients, c.downState, even);
-        const float delayedOut = allpass<downDirect, downDelayed> (downCoefficients, c.downState, odd);
-        const float y = (c.downDelay + directOut) * 0.5f;
-        c.downDelay = delayedOut;
-        return thiran (c, y);
-    }
-
-    float thiran (Channel& c, float x) const noexcept
+    FloatLanes thiran (FloatLanes x) noexcept
     {
         if (! thiranOn)
             return x;
-        c.newest = (c.newest + 1) & (historyLength - 1);
-        c.history[(std::size_t) c.newest] = x;
-        const float value1 = c.history[(std::size_t) ((c.newest - wholeDelay) & (historyLength - 1))];
-        const float value2 = c.history[(std::size_t) ((c.newest - wholeDelay - 1) & (historyLength - 1))];
-        const float output = fraction == 0.0f ? value1 : value2 + alpha * (value1 - c.thiranOutput);
-        c.thiranOutput = output;
+        newest = (newest + 1) & (historyLength - 1);
+        history[(std::size_t) newest] = x;
+        const auto value1 = history[(std::size_t) ((newest - wholeDelay) & (historyLength - 1))];
+        const auto value2 = history[(std::size_t) ((newest - wholeDelay - 1) & (historyLength - 1))];
+        const auto output = fraction == 0.0f ? value1 : value2 + FloatLanes::both (alpha) * (value1 - thiranOutput);
+        thiranOutput = output;
         return output;
     }
 
-    Sections upCoefficients {}, downCoefficients {};
-    std::array<Channel, 2> channels;
+    Coefficients upCoefficients {}, downCoefficients {};
+    Sections upState {}, downState {};
+    FloatLanes downDelay {}, thiranOutput {};
+    std::array<FloatLanes, historyLength> history {};
+    int newest = 0;
     bool thiranOn = false;
     int wholeDelay = 0;
     float fraction = 0.0f, alpha = 0.0f;

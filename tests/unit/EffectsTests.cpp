@@ -329,12 +329,10 @@ TEST (Drive, OversamplerIsTheFrameworksToTheBit)
                     up.setSample ((int) ch, (int) i, saturate (up.getSample ((int) ch, (int) i)));
             framework.processSamplesDown (block);
 
-            ours.process (left.data() + start, right.data() + start, n, [&] (float& l0, float& l1, float& r0, float& r1)
+            ours.process (left.data() + start, right.data() + start, n, [&] (zb::FloatLanes& even, zb::FloatLanes& odd)
             {
-                l0 = saturate (l0);
-                l1 = saturate (l1);
-                r0 = saturate (r0);
-                r1 = saturate (r1);
+                even = zb::FloatLanes::of (saturate (even.left()), saturate (even.right()));
+                odd = zb::FloatLanes::of (saturate (odd.left()), saturate (odd.right()));
             });
             ours.snapStatesToZero();
         }
