@@ -1,6 +1,7 @@
 #include "engine/effects/Plate.h"
 
 #include "engine/effects/Silence.h"
+#include "engine/effects/StereoLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +19,21 @@ constexpr int stereoSpread = 23;
 // on, where the endless pattern lives).
 constexpr float settleFloor = 1.0e-7f;
 
+// The framework's denormal guard (add and take away 0.1) on the left and the right line side by
+// side; while settling, values within settleFloor of zero become zero.
 template <bool settling>
-forcedinline void keepNormal (float& x) noexcept
+forcedinline void keepNormal (FloatLanes& x) noexcept
 {
-    JUCE_UNDENORMALISE (x);
+   #if JUCE_INTEL
+    const auto undenormalise = FloatLanes::both (0.1f);
+    x = x + undenormalise;
+    x = x - undenormalise;
+   #endif
     if constexpr (settling)
-        if (std::abs (x) < settleFloor)
-            x = 0.0f;
+    {
+        const float l = x.left(), r = x.right();
+        x = FloatLanes::of (std::abs (l) < settleFloor ? 0.0f : l, std::abs (r) < settleFloor ? 0.0f : r);
+    }
 }
 
 bool isSmoothing (std::initializer_list<const juce::SmoothedValue<float>*> values) noexcept
@@ -211,57 +220,61 @@ void Plate::processStretch (float* left, float* right, int numSamples) noexcept
 template <bool settle>
 void Plate::processRun (float* left, float* right, int numSamples, bool smoothing) noexcept
 {
+    // The two sides run the same steps on their own lines, so each comb and allpass of the left
+    // goes side by side with its twin on the right.
     float* comb[2][numCombs];
-    float last[2][numCombs];
+    FloatLanes last[numCombs];
     float* allPass[2][numAllPasses];
-    for (size_t ch = 0; ch < 2; ++ch)
+    for (size_t j = 0; j < (size_t) numCombs; ++j)
     {
-        for (size_t j = 0; j < (size_t) numCombs; ++j)
-        {
+        for (size_t ch = 0; ch < 2; ++ch)
             comb[ch][j] = combs[ch][j].buffer.data() + combs[ch][j].index;
-            last[ch][j] = combs[ch][j].last;
-        }
-        for (size_t j = 0; j < (size_t) numAllPasses; ++j)
-            allPass[ch][j] = allPasses[ch][j].buffer.data() + allPasses[ch][j].index;
+        last[j] = FloatLanes::of (combs[0][j].last, combs[1][j].last);
     }
+    for (size_t j = 0; j < (size_t) numAllPasses; ++j)
+        for (size_t ch = 0; ch < 2; ++ch)
+            allPass[ch][j] = allPasses[ch][j].buffer.data() + allPasses[ch][j].index;
 
     float damp = damping.getTargetValue(), feedbackLevel = feedback.getTargetValue();
     float dry = dryGain.getTargetValue(), wet1 = wetGain1.getTargetValue(), wet2 = wetGain2.getTargetValue();
+    const auto half = FloatLanes::both (0.5f);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float input = (left[i] + right[i]) * gain;
+        const auto input = FloatLanes::both ((left[i] + right[i]) * gain);
         if (smoothing)
         {
             damp = damping.getNextValue();
             feedbackLevel = feedback.getNextValue();
         }
+        const auto keep = FloatLanes::both (1.0f - damp), damped = FloatLanes::both (damp);
+        const auto fed = FloatLanes::both (feedbackLevel);
 
         // The combs in parallel: read, damp, feed back, as juce::Reverb's CombFilter::process.
-        float out[2] = { 0.0f, 0.0f };
-        for (size_t ch = 0; ch < 2; ++ch)
-            for (size_t j = 0; j < (size_t) numCombs; ++j)
-            {
-                const float output = comb[ch][j][i];
-                float l = (output * (1.0f - damp)) + (last[ch][j] * damp);
-                keepNormal<settle> (l);
-                last[ch][j] = l;
-                float temp = input + (l * feedbackLevel);
-                keepNormal<settle> (temp);
-                comb[ch][j][i] = temp;
-                out[ch] += output;
-            }
+        auto out = FloatLanes::both (0.0f);
+        for (size_t j = 0; j < (size_t) numCombs; ++j)
+        {
+            const auto output = FloatLanes::of (comb[0][j][i], comb[1][j][i]);
+            auto l = (output * keep) + (last[j] * damped);
+            keepNormal<settle> (l);
+            last[j] = l;
+            auto temp = input + (l * fed);
+            keepNormal<settle> (temp);
+            comb[0][j][i] = temp.left();
+            comb[1][j][i] = temp.right();
+            out = out + output;
+        }
 
         // The allpasses in series, as AllPassFilter::process.
-        for (size_t ch = 0; ch < 2; ++ch)
-            for (size_t j = 0; j < (size_t) numAllPasses; ++j)
-            {
-                const float buffered = allPass[ch][j][i];
-                float temp = out[ch] + (buffered * 0.5f);
-                keepNormal<settle> (temp);
-                allPass[ch][j][i] = temp;
-                out[ch] = buffered - out[ch];
-            }
+        for (size_t j = 0; j < (size_t) numAllPasses; ++j)
+        {
+            const auto buffered = FloatLanes::of (allPass[0][j][i], allPass[1][j][i]);
+            auto temp = out + (buffered * half);
+            keepNormal<settle> (temp);
+            allPass[0][j][i] = temp.left();
+            allPass[1][j][i] = temp.right();
+            out = buffered - out;
+        }
 
         if (smoothing)
         {
@@ -269,12 +282,15 @@ void Plate::processRun (float* left, float* right, int numSamples, bool smoothin
             wet1 = wetGain1.getNextValue();
             wet2 = wetGain2.getNextValue();
         }
-        left[i] = out[0] * wet1 + out[1] * wet2 + left[i] * dry;
-        right[i] = out[1] * wet1 + out[0] * wet2 + right[i] * dry;
+        const float outLeft = out.left(), outRight = out.right();
+        left[i] = outLeft * wet1 + outRight * wet2 + left[i] * dry;
+        right[i] = outRight * wet1 + outLeft * wet2 + right[i] * dry;
     }
 
-    for (size_t ch = 0; ch < 2; ++ch)
-        for (size_t j = 0; j < (size_t) numCombs; ++j)
-            combs[ch][j].last = last[ch][j];
+    for (size_t j = 0; j < (size_t) numCombs; ++j)
+    {
+        combs[0][j].last = last[j].left();
+        combs[1][j].last = last[j].right();
+    }
 }
 } // namespace zb

@@ -10,7 +10,8 @@ namespace zb
 // The stereo plate behind SPACE: juce::Reverb's algorithm (eight parallel damped combs and four
 // series allpasses per side, Freeverb's tunings) with its arithmetic kept operation for operation,
 // so it sounds the same to the bit, but laid out for speed (the combs run through stretches between
-// their wrap points with no division per sample) and with its state in reach, so that it can stop.
+// their wrap points with no division per sample, each left line side by side with its right twin)
+// and with its state in reach, so that it can stop.
 //
 // Stopping: the framework's way of keeping denormals out (adding and taking away 0.1) rounds every
 // state to a grid of about 7.5e-9, and with the feedback below one that rounding keeps a faint
