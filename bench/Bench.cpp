@@ -2,6 +2,7 @@
 // bench/bench. Prints one line per measurement: the median of several runs and the target it should
 // meet; the audio block also as a real-time factor with the share of each stage.
 
+#include "AudioJobs.h"
 #include "BenchTiming.h"
 #include "engine/HeadlessMachine.h"
 #include "engine/OfflineRender.h"
@@ -54,38 +55,8 @@ void fillInstance (zb::HeadlessMachine& instance)
     for (const auto& row : zb::ParameterTable::get().rows())
         instance.parameters().setValue (row.id, row.fromNormalised (random.nextFloat()));
 }
-constexpr double audioRate = 48000.0;
+using zbbench::audioRate;
 constexpr int audioBlock = 512;
-
-// The default groove playing on the machine's own transport with all five kit effects on, into
-// the main pair and the eleven own-output pairs a plug-in host gives it.
-struct PlayingMachine
-{
-    zb::HeadlessMachine instance;
-    juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer midi;
-    zb::Transport transport;
-    zb::KitMixer::OwnOutputs ownOutputs;
-
-    PlayingMachine()
-    {
-        for (const auto* id : { "fx_pump_on", "fx_drive_on", "fx_crush_on", "fx_echo_on", "fx_space_on" })
-            instance.parameters().setValue (id, 1.0f);
-        instance.machine().prepare (audioRate, audioBlock);
-        instance.machine().requests().standalonePlay = true;
-        buffer.setSize (2 + 2 * zb::numSounds, audioBlock);
-        for (int v = 0; v < zb::numSounds; ++v)
-            ownOutputs[(size_t) v] = 2 + 2 * v;
-        for (int i = 0; i < 200; ++i) // past the first bars: the echo and plate are full
-            block();
-    }
-
-    void block()
-    {
-        midi.clear();
-        instance.machine().process (buffer, midi, transport, ownOutputs);
-    }
-};
 
 // A signal like the mix that reaches the effects: decaying noise bursts on every beat.
 std::vector<float> mixLikeSignal (int numSamples)
@@ -183,16 +154,28 @@ void reportEditorWhenBuilt()
         std::printf ("%s", child.readAllProcessOutput().toRawUTF8());
 }
 
+// Median cost of one block of the job, in microseconds of this thread's processor time, over runs
+// of ten seconds of audio each.
+double blockMicros (zbbench::Job job, int blockSize)
+{
+    zbbench::AudioJob running (job, blockSize);
+    const int blocksPerRun = (int) (10.0 * audioRate / blockSize);
+    return medianMicros (7, blocksPerRun, [&] (int) { running.run(); }, true);
+}
+
+void reportRealTime (const char* what, double micros, int blockSize, double targetFactor)
+{
+    const double factor = blockSize / audioRate * 1.0e6 / micros;
+    report (what, micros, blockSize / audioRate * 1.0e6 / targetFactor);
+    std::printf ("  %-42s %10.1f x    (target > %g x)%s\n", "real-time factor, one core", factor, targetFactor,
+                 factor > targetFactor ? "" : "   UNDER TARGET");
+}
+
 void reportAudioBlock()
 {
-    PlayingMachine playing;
-    const int blocksPerRun = (int) (10.0 * audioRate / audioBlock); // ten seconds of audio
-    const double block = medianMicros (7, blocksPerRun, [&] (int) { playing.block(); }, true);
-    const double blockSeconds = audioBlock / audioRate;
-    const double factor = blockSeconds * 1.0e6 / block;
-
-    report ("processBlock (48 kHz, 512, groove, all fx, cpu)", block, blockSeconds * 1.0e6 / 50.0);
-    std::printf ("%-44s %10.1f x    (target > 50 x)%s\n", "real-time factor, one core", factor, factor > 50.0 ? "" : "   UNDER TARGET");
+    using zbbench::Job;
+    const double block = blockMicros (Job::groove, audioBlock);
+    reportRealTime ("processBlock (48 kHz, 512, groove, all fx, cpu)", block, audioBlock, 100.0);
 
     const auto stages = measureStages();
     const double effects = stages.pump + stages.drive + stages.crush + stages.echo + stages.space;
@@ -206,6 +189,34 @@ void reportAudioBlock()
     share ("crush", stages.crush);
     share ("echo", stages.echo);
     share ("space", stages.space);
+
+    // Small blocks: the same work in more calls, so what each call costs on its own shows.
+    reportRealTime ("processBlock (48 kHz, 64, groove, all fx, cpu)", blockMicros (Job::groove, 64), 64, 100.0);
+    reportRealTime ("processBlock (48 kHz, 32, groove, all fx, cpu)", blockMicros (Job::groove, 32), 32, 100.0);
+
+    // A plug-in host's jobs: nothing playing, and the MIDI loop of all eleven sounds.
+    report ("processBlock (48 kHz, 512, idle, cpu)", blockMicros (Job::idle, audioBlock), 15.0);
+    reportRealTime ("processBlock (48 kHz, 512, MIDI loop, cpu)", blockMicros (Job::midi, audioBlock), audioBlock, 100.0);
+    reportRealTime ("processBlock (48 kHz, 64, MIDI loop, cpu)", blockMicros (Job::midi, 64), 64, 100.0);
+}
+
+// Runs one audio job untimed, for a profiler: bench --job groove|idle|midi [--block N] [--blocks N].
+int runJob (const juce::StringArray& args)
+{
+    auto value = [&] (const char* name, int fallback)
+    {
+        const int i = args.indexOf (name);
+        return i >= 0 && i + 1 < args.size() ? args[i + 1].getIntValue() : fallback;
+    };
+    const auto name = args[args.indexOf ("--job") + 1];
+    const auto job = name == "idle" ? zbbench::Job::idle : name == "midi" ? zbbench::Job::midi : zbbench::Job::groove;
+    const int blockSize = std::max (1, value ("--block", audioBlock));
+    const int blocks = std::max (0, value ("--blocks", 1000));
+    zbbench::AudioJob running (job, blockSize);
+    for (int i = 0; i < blocks; ++i)
+        running.run();
+    std::printf ("%s: %d blocks of %d samples\n", zbbench::jobName (job), blocks, blockSize);
+    return 0;
 }
 // A short stereo hit, as sample packs ship them.
 void writeHit (const juce::File& file, double seconds)
@@ -284,11 +295,18 @@ void reportKits()
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (argv[i]);
+    if (args.contains ("--job"))
+        return runJob (args);
 
     reportAudioBlock();
+    if (args.contains ("--audio"))
+        return 0;
     reportEditorWhenBuilt();
     reportKits();
 

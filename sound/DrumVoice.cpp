@@ -90,6 +90,7 @@ void DrumVoice::reset() noexcept
     frequencyRatio = 1.0;
     voiceFilterPending = {};
     voiceFilterStale = false;
+    lfoSettings = {};
 
     tools.seedNoise ((std::uint32_t) seed * 2654435761u + 12345u);
     handOverNoise.state = ((std::uint32_t) seed * 2246822519u + 3266489917u) | 1u;
@@ -389,7 +390,7 @@ float DrumVoice::renderSampleFrame (Hit& h, double j) noexcept
 }
 
 //==============================================================================
-void DrumVoice::advanceLfo (const CallSettings& c) noexcept
+forcedinline void DrumVoice::stepLfo (const CallSettings& c) noexcept
 {
     lfoPhase += c.lfoStep;
     if (lfoPhase >= 1.0)
@@ -398,17 +399,25 @@ void DrumVoice::advanceLfo (const CallSettings& c) noexcept
         holdValue = lfoGenerator.draw();
         driftTarget = lfoGenerator.draw();
     }
+    if (c.shape == 0)
+        driftValue += (float) c.driftFraction * (driftTarget - driftValue);
+}
 
-    switch (c.shape)
+void DrumVoice::advanceLfo (const CallSettings& c) noexcept
+{
+    stepLfo (c);
+    lfoValue = currentLfoValue (c.shape);
+}
+
+float DrumVoice::currentLfoValue (int shape) const noexcept
+{
+    switch (shape)
     {
-        case 0:
-            driftValue += (float) c.driftFraction * (driftTarget - driftValue);
-            lfoValue = std::clamp (1.3f * driftValue, -1.0f, 1.0f);
-            break;
-        case 1: lfoValue = (float) fastmath::sinCycles (lfoPhase); break;
-        case 2: lfoValue = (float) (1.0 - 4.0 * std::abs (lfoPhase - 0.5)); break;
-        case 3: lfoValue = holdValue; break;
-        default: lfoValue = perHitValue; break;
+        case 0: return std::clamp (1.3f * driftValue, -1.0f, 1.0f);
+        case 1: return (float) fastmath::sinCycles (lfoPhase);
+        case 2: return (float) (1.0 - 4.0 * std::abs (lfoPhase - 0.5));
+        case 3: return holdValue;
+        default: return perHitValue;
     }
 }
 
@@ -442,16 +451,30 @@ void DrumVoice::applyVoiceFilter() noexcept
 void DrumVoice::render (float* left, float* right, float* echo, float* space, int numSamples) noexcept
 {
     const auto& params = blockParams;
+    // The LFO's depths and rates cost a pow or an exp each; they are worked out again only when
+    // their knobs move.
+    auto& l = lfoSettings;
+    if (! (params.pitchLfo == l.pitchLfo && params.filterLfo == l.filterLfo && params.lfoRate == l.lfoRate))
+    {
+        l.pitchLfo = params.pitchLfo;
+        l.filterLfo = params.filterLfo;
+        l.lfoRate = params.lfoRate;
+        l.pitchDepth = 0.5f * std::pow (std::max (params.pitchLfo, 0.0f), 1.5f);
+        l.filterDepth = 2.0f * std::pow (std::max (params.filterLfo, 0.0f), 1.5f);
+        l.lfoStep = (double) params.lfoRate * controlInterval * tools.inverseSampleRate;
+        l.driftFraction = 1.0 - std::exp (-twoPi * params.lfoRate * controlInterval * tools.inverseSampleRate);
+    }
+
     CallSettings c;
     c.tune = params.tune;
     c.cutoff = params.cutoff;
     c.q = 0.707f + 6.0f * clamp01 (params.resonance);
-    c.pitchDepth = 0.5f * std::pow (std::max (params.pitchLfo, 0.0f), 1.5f);
-    c.filterDepth = 2.0f * std::pow (std::max (params.filterLfo, 0.0f), 1.5f);
+    c.pitchDepth = l.pitchDepth;
+    c.filterDepth = l.filterDepth;
     c.tone = clamp01 (params.tone);
     c.shape = std::clamp (params.lfoShape, 0, 4);
-    c.lfoStep = (double) params.lfoRate * controlInterval * tools.inverseSampleRate;
-    c.driftFraction = 1.0 - std::exp (-twoPi * params.lfoRate * controlInterval * tools.inverseSampleRate);
+    c.lfoStep = l.lfoStep;
+    c.driftFraction = l.driftFraction;
 
     const int factor = upsampler.getFactor();
     if (! isActive())
@@ -561,11 +584,16 @@ void DrumVoice::render (float* left, float* right, float* echo, float* space, in
 
 void DrumVoice::runIdle (const CallSettings& c, int numSamples) noexcept
 {
+    // The ticks come at the same samples as when sounding, but only the LFO's own state moves on
+    // at each (its phase, the draws at a wrap, the drift). What a tick sets from the LFO's value is
+    // used only by a later hit, and only the last tick's counts, so that is worked out once.
+    int ticks = 0;
     while (numSamples > 0)
     {
         if (controlCountdown <= 1)
         {
-            controlTick (c);
+            stepLfo (c);
+            ++ticks;
             const int run = std::min (controlInterval, numSamples);
             controlCountdown = controlInterval + 1 - run;
             numSamples -= run;
@@ -577,6 +605,11 @@ void DrumVoice::runIdle (const CallSettings& c, int numSamples) noexcept
             numSamples -= run;
         }
     }
+    if (ticks == 0)
+        return;
+    lfoValue = currentLfoValue (c.shape);
+    voiceFilterPending = { c.cutoff, c.filterDepth, c.q, lastVelocity, lfoValue };
+    voiceFilterStale = true;
 }
 
 int DrumVoice::renderVoiced (const Output& o, float* y, int count, float tone) noexcept

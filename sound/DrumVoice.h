@@ -80,6 +80,8 @@ private:
     void startSample (Hit&, const VoiceParams&, const SamplePtr&) noexcept;
     void startCircuit (Hit&, const VoiceParams&, double decaySeconds, float tone) noexcept;
     void advanceLfo (const CallSettings&) noexcept;
+    void stepLfo (const CallSettings&) noexcept;
+    float currentLfoValue (int shape) const noexcept;
     void controlTick (const CallSettings&) noexcept;
     void applyVoiceFilter() noexcept;
     void runIdle (const CallSettings&, int numSamples) noexcept;
@@ -121,6 +123,15 @@ private:
     float lfoValue = 0.0f;
     int controlCountdown = 0;
     double frequencyRatio = 1.0;
+
+    // What the LFO's knobs were last and what follows from them.
+    struct LfoSettings
+    {
+        float pitchLfo = -1.0f, filterLfo = -1.0f, lfoRate = -1.0f;
+        float pitchDepth = 0.0f, filterDepth = 0.0f;
+        double lfoStep = 0.0, driftFraction = 0.0;
+    };
+    LfoSettings lfoSettings;
 
     // What the latest control tick set the voice filter from; applied at once while the voice
     // sounds, or when the next hit starts sounding.

@@ -1,6 +1,9 @@
 #include "engine/effects/DriveEffect.h"
 #include "engine/effects/Denormals.h"
+#include "engine/effects/Silence.h"
 #include "sound/FastMath.h"
+
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
@@ -40,17 +43,11 @@ void setNormalised (DriveEffect::Biquad& f, double b0, double b1, double b2, dou
 }
 } // namespace
 
-DriveEffect::DriveEffect()
-    : oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true)
-{
-}
-
 int DriveEffect::prepare (double sampleRate, int maxBlockSize)
 {
     oversampledRate = 2.0 * (sampleRate > 0.0 ? sampleRate : 44100.0);
     preparedBlockSize = std::max (maxBlockSize, 1);
-    oversampler.initProcessing ((size_t) preparedBlockSize);
-    latency = (int) std::lround (oversampler.getLatencyInSamples());
+    latency = oversampler.getLatencySamples();
     reset();
     return latency;
 }
@@ -63,6 +60,16 @@ void DriveEffect::reset() noexcept
     lowShelf.clear();
     highShelf.clear();
     shelvesValid = false;
+    atRest = true;
+}
+
+bool DriveEffect::statesAtRest() const noexcept
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+        if (dcPreviousIn[ch] != 0.0f || dcPreviousOut[ch] != 0.0f || lowShelf.z1[ch] != 0.0 || lowShelf.z2[ch] != 0.0
+            || highShelf.z1[ch] != 0.0 || highShelf.z2[ch] != 0.0)
+            return false;
+    return oversampler.isAtRest();
 }
 
 void DriveEffect::designLowShelf (Biquad& f, double sampleRate, double frequency, double gainDb) noexcept
@@ -127,16 +134,20 @@ void DriveEffect::process (float* left, float* right, int numSamples) noexcept
     const double tone = on ? 0.8 * (1.0 - (double) tonePercent / 100.0) : 0.0;
     updateShelves (on, tone);
 
-    float* channels[] = { left, right };
-    juce::dsp::AudioBlock<float> whole (channels, 2, (size_t) numSamples);
+    // At rest with silence coming in, the stage would only turn zeros into zeros.
+    if (atRest && isSilent (left, numSamples) && isSilent (right, numSamples))
+        return;
 
+    // Block by block of the prepared size, as the framework's oversampler was given them: it
+    // snaps its tiny filter states to zero at the end of each.
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const int length = std::min (preparedBlockSize, numSamples - start);
-        auto chunk = whole.getSubBlock ((size_t) start, (size_t) length);
-        auto up = oversampler.processSamplesUp (chunk);
-        processOversampled (up, on, inputGain, outputGain);
-        oversampler.processSamplesDown (chunk);
+        if (on)
+            processChunk<true> (left + start, right + start, length, inputGain, outputGain);
+        else
+            processChunk<false> (left + start, right + start, length, inputGain, outputGain);
+        oversampler.snapStatesToZero();
     }
 
     for (size_t ch = 0; ch < 2; ++ch)
@@ -149,62 +160,80 @@ void DriveEffect::process (float* left, float* right, int numSamples) noexcept
             f->z2[ch] = flushTiny (f->z2[ch]);
         }
     }
+    atRest = statesAtRest();
 }
 
-void DriveEffect::processOversampled (juce::dsp::AudioBlock<float>& block, bool on, float inputGain,
-                                      float outputGain) noexcept
+namespace
 {
-    const auto n = block.getNumSamples();
-    for (size_t ch = 0; ch < std::min<size_t> (block.getNumChannels(), 2); ++ch)
+// The stage's states at the high rate, both channels side by side, held in locals through a
+// block: through the members the compiler would have to store and reload them every sample.
+struct ShaperStates
+{
+    FloatLanes previousIn, previousOut;
+    DoubleLanes loZ1, loZ2, hiZ1, hiZ2;
+};
+
+// A biquad's coefficients, the same for both channels.
+struct BiquadLanes
+{
+    DoubleLanes b0, b1, b2, a1, a2;
+
+    explicit BiquadLanes (const DriveEffect::Biquad& f) noexcept
+        : b0 (DoubleLanes::both (f.b0)), b1 (DoubleLanes::both (f.b1)), b2 (DoubleLanes::both (f.b2)),
+          a1 (DoubleLanes::both (f.a1)), a2 (DoubleLanes::both (f.a2))
     {
-        if (on)
-            processChannel<true> (block.getChannelPointer (ch), n, (int) ch, inputGain, outputGain);
-        else
-            processChannel<false> (block.getChannelPointer (ch), n, (int) ch, inputGain, outputGain);
     }
+};
+
+// One oversampled sample of each channel: gain, tanh when saturating, output trim, the DC
+// blocker, the low shelf, then the high shelf. The arithmetic is Biquad::process's, step for step.
+template <bool saturate>
+forcedinline FloatLanes shapeSample (FloatLanes x, ShaperStates& s, const BiquadLanes& lo, const BiquadLanes& hi,
+                                     FloatLanes R, FloatLanes inputGain, FloatLanes outputGain) noexcept
+{
+    auto y = x * inputGain;
+    if constexpr (saturate)
+        y = FloatLanes::of ((float) fastmath::tanh (y.left()), (float) fastmath::tanh (y.right()));
+    y = y * outputGain;
+
+    const auto d = y - s.previousIn + R * s.previousOut;
+    s.previousIn = y;
+    s.previousOut = d;
+
+    const auto loIn = toDouble (d);
+    const auto loOut = lo.b0 * loIn + s.loZ1;
+    s.loZ1 = lo.b1 * loIn - lo.a1 * loOut + s.loZ2;
+    s.loZ2 = lo.b2 * loIn - lo.a2 * loOut;
+
+    const auto hiIn = toDouble (toFloat (loOut));
+    const auto hiOut = hi.b0 * hiIn + s.hiZ1;
+    s.hiZ1 = hi.b1 * hiIn - hi.a1 * hiOut + s.hiZ2;
+    s.hiZ2 = hi.b2 * hiIn - hi.a2 * hiOut;
+    return toFloat (hiOut);
 }
+} // namespace
 
 template <bool saturate>
-void DriveEffect::processChannel (float* data, size_t n, int ch, float inputGain, float outputGain) noexcept
+void DriveEffect::processChunk (float* left, float* right, int numSamples, float inputGain, float outputGain) noexcept
 {
-    const auto R = (float) (1.0 - 2.0 * juce::MathConstants<double>::pi * 8.0 / oversampledRate);
-    const auto c = (size_t) ch;
+    const auto R = FloatLanes::both ((float) (1.0 - 2.0 * juce::MathConstants<double>::pi * 8.0 / oversampledRate));
+    const BiquadLanes lo (lowShelf), hi (highShelf);
+    const auto in = FloatLanes::both (inputGain), out = FloatLanes::both (outputGain);
+    ShaperStates s { FloatLanes::of (dcPreviousIn[0], dcPreviousIn[1]), FloatLanes::of (dcPreviousOut[0], dcPreviousOut[1]),
+                     DoubleLanes::of (lowShelf.z1[0], lowShelf.z1[1]), DoubleLanes::of (lowShelf.z2[0], lowShelf.z2[1]),
+                     DoubleLanes::of (highShelf.z1[0], highShelf.z1[1]), DoubleLanes::of (highShelf.z2[0], highShelf.z2[1]) };
 
-    // The filter states live in locals for the loop: through the members the compiler would have
-    // to store and reload them every sample. The arithmetic is Biquad::process's, step for step.
-    float previousIn = dcPreviousIn[c], previousOut = dcPreviousOut[c];
-    const Biquad lo = lowShelf, hi = highShelf;
-    double loZ1 = lo.z1[c], loZ2 = lo.z2[c], hiZ1 = hi.z1[c], hiZ2 = hi.z2[c];
-
-    for (size_t i = 0; i < n; ++i)
+    oversampler.process (left, right, numSamples, [&] (FloatLanes& even, FloatLanes& odd)
     {
-        float y = data[i] * inputGain;
-        if constexpr (saturate)
-            y = fastmath::tanh (y);
-        y *= outputGain;
+        even = shapeSample<saturate> (even, s, lo, hi, R, in, out);
+        odd = shapeSample<saturate> (odd, s, lo, hi, R, in, out);
+    });
 
-        const float d = y - previousIn + R * previousOut;
-        previousIn = y;
-        previousOut = d;
-
-        const double loIn = d;
-        const double loOut = lo.b0 * loIn + loZ1;
-        loZ1 = lo.b1 * loIn - lo.a1 * loOut + loZ2;
-        loZ2 = lo.b2 * loIn - lo.a2 * loOut;
-
-        const double hiIn = (float) loOut;
-        const double hiOut = hi.b0 * hiIn + hiZ1;
-        hiZ1 = hi.b1 * hiIn - hi.a1 * hiOut + hiZ2;
-        hiZ2 = hi.b2 * hiIn - hi.a2 * hiOut;
-
-        data[i] = (float) hiOut;
-    }
-
-    dcPreviousIn[c] = previousIn;
-    dcPreviousOut[c] = previousOut;
-    lowShelf.z1[c] = loZ1;
-    lowShelf.z2[c] = loZ2;
-    highShelf.z1[c] = hiZ1;
-    highShelf.z2[c] = hiZ2;
+    dcPreviousIn = { s.previousIn.left(), s.previousIn.right() };
+    dcPreviousOut = { s.previousOut.left(), s.previousOut.right() };
+    lowShelf.z1 = { s.loZ1.left(), s.loZ1.right() };
+    lowShelf.z2 = { s.loZ2.left(), s.loZ2.right() };
+    highShelf.z1 = { s.hiZ1.left(), s.hiZ1.right() };
+    highShelf.z2 = { s.hiZ2.left(), s.hiZ2.right() };
 }
 } // namespace zb

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/effects/TwiceOversampler.h"
 
 #include <array>
+#include <cstddef>
 
 namespace zb
 {
@@ -12,10 +13,8 @@ namespace zb
 class DriveEffect
 {
 public:
-    DriveEffect();
-
-    // Sizes the oversampler for blocks of maxBlockSize samples (at least 1) and clears everything.
-    // Returns the latency the main signal gets, in whole samples. Allocates.
+    // Processes blocks of maxBlockSize samples (at least 1) at a time and clears everything.
+    // Returns the latency the main signal gets, in whole samples.
     int prepare (double sampleRate, int maxBlockSize);
 
     // Clears the oversampler, DC blockers and shelves; the shelves are redesigned on the next block.
@@ -23,10 +22,13 @@ public:
 
     int getLatencySamples() const noexcept { return latency; }
 
+    // True once every state has come to rest: silence in is silence out, and is not processed.
+    bool isAtRest() const noexcept { return atRest; }
+
     // Processes the main pair in place. amountPercent and tonePercent are 0..100; with on false the
     // stage is neutral (no gain, no saturation, flat shelves). Any numSamples is fine: the work is
-    // done in chunks of the prepared size, so a longer block than announced never allocates.
-    // Does nothing before prepare.
+    // done in chunks of the prepared size. Does nothing before prepare. Once every state has come
+    // to rest, silent blocks are left as they are until sound comes in again.
     void setOn (bool isOn) noexcept { onSetting = isOn; }
     void setAmount (float percent) noexcept { amountPercentSetting = percent; }
     void setTone (float percent) noexcept { tonePercentSetting = percent; }
@@ -56,11 +58,11 @@ public:
 
 private:
     void updateShelves (bool on, double tone) noexcept;
-    void processOversampled (juce::dsp::AudioBlock<float>& block, bool on, float inputGain, float outputGain) noexcept;
     template <bool saturate>
-    void processChannel (float* data, size_t numSamples, int channel, float inputGain, float outputGain) noexcept;
+    void processChunk (float* left, float* right, int numSamples, float inputGain, float outputGain) noexcept;
+    bool statesAtRest() const noexcept;
 
-    juce::dsp::Oversampling<float> oversampler;
+    TwiceOversampler oversampler;
     bool onSetting = true;
     float amountPercentSetting = 35.0f, tonePercentSetting = 50.0f;
     double oversampledRate = 88200.0;
@@ -72,5 +74,6 @@ private:
     bool shelvesValid = false;
     bool shelvesOn = false;
     double shelvesTone = 0.0;
+    bool atRest = true;
 };
 } // namespace zb

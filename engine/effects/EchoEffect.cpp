@@ -1,5 +1,6 @@
 #include "engine/effects/EchoEffect.h"
 #include "engine/effects/Denormals.h"
+#include "engine/effects/Silence.h"
 #include "sound/FastMath.h"
 
 #include <algorithm>
@@ -49,10 +50,41 @@ void EchoEffect::reset() noexcept
     std::fill (lineLeft.begin(), lineLeft.end(), 0.0f);
     std::fill (lineRight.begin(), lineRight.end(), 0.0f);
     writeIndex = 0;
+    silentWrites = getLineLength();
     smoothedDelay = -1.0;
     wobblePhase = 0.0;
     lowPassLeft = lowPassRight = 0.0f;
     highPassLeft = highPassRight = 0.0f;
+}
+
+bool EchoEffect::isResting() const noexcept
+{
+    return silentWrites >= getLineLength() && lowPassLeft == 0.0f && lowPassRight == 0.0f && highPassLeft == 0.0f
+           && highPassRight == 0.0f;
+}
+
+void EchoEffect::passSilence (double target, int numSamples) noexcept
+{
+    // The same sums as the sounding loop, so the delay and the wobble stand where they would.
+    // Once the smoothing has reached its fixed point it stays there.
+    const double wobbleStep = twoPi * 0.45 / sampleRate;
+    double phase = wobblePhase;
+    for (int i = 0; i < numSamples; ++i)
+        phase += wobbleStep;
+    wobblePhase = phase;
+    while (wobblePhase > twoPi)
+        wobblePhase -= twoPi;
+
+    double delay = smoothedDelay;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double next = delay + smoothingCoefficient * (target - delay);
+        if (next == delay)
+            break;
+        delay = next;
+    }
+    smoothedDelay = delay;
+    writeIndex = (int) (((long long) writeIndex + numSamples) % (long long) getLineLength());
 }
 
 double EchoEffect::targetDelay (int timeIndex, double tempo) const noexcept
@@ -76,6 +108,12 @@ void EchoEffect::process (const float* send, float* destLeft, float* destRight, 
     const double target = targetDelay (timeIndex, tempo);
     if (smoothedDelay < 0.0)
         smoothedDelay = target;
+
+    if (isResting() && (send == nullptr || isSilent (send, numSamples)))
+    {
+        passSilence (target, numSamples);
+        return;
+    }
 
     const float feedback = feedbackPercent / 100.0f;
     const float level = amountPercent / 100.0f * 1.6f;
@@ -104,10 +142,13 @@ void EchoEffect::process (const float* send, float* destLeft, float* destRight, 
         const float R = readLine (lineRight, position);
 
         const float input = send != nullptr ? send[i] : 0.0f;
-        lineLeft[(size_t) writeIndex] = shapeFeedback (R * feedback + input, lowPassLeft, highPassLeft,
-                                                       lowPassCoefficient, highPassCoefficient);
-        lineRight[(size_t) writeIndex] = shapeFeedback (L * feedback, lowPassRight, highPassRight,
-                                                        lowPassCoefficient, highPassCoefficient);
+        const float writtenLeft = shapeFeedback (R * feedback + input, lowPassLeft, highPassLeft, lowPassCoefficient,
+                                                 highPassCoefficient);
+        const float writtenRight = shapeFeedback (L * feedback, lowPassRight, highPassRight, lowPassCoefficient,
+                                                  highPassCoefficient);
+        lineLeft[(size_t) writeIndex] = writtenLeft;
+        lineRight[(size_t) writeIndex] = writtenRight;
+        silentWrites = writtenLeft == 0.0f && writtenRight == 0.0f ? silentWrites + 1 : 0;
         if (++writeIndex >= length)
             writeIndex = 0;
 
@@ -119,5 +160,6 @@ void EchoEffect::process (const float* send, float* destLeft, float* destRight, 
 
     while (wobblePhase > twoPi)
         wobblePhase -= twoPi;
+    silentWrites = std::min (silentWrites, length);
 }
 } // namespace zb

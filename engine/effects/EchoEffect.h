@@ -6,7 +6,9 @@ namespace zb
 {
 // Tempo-synced ping-pong tape echo. The send enters the left line; each repeat crosses to the other
 // side through a dark, thinned and softly saturated feedback path, with a slow wobble on the delay
-// time. The lines always run so that repeats ring out after the send is cut.
+// time. The lines always run so that repeats ring out after the send is cut; once the repeats have
+// died away and the send is silent, a block costs only the moving on of the delay's smoothing and
+// wobble, so that the echo comes back exactly as if it had run all along.
 class EchoEffect
 {
 public:
@@ -34,7 +36,12 @@ public:
     int getLineLength() const noexcept { return (int) lineLeft.size(); }
     double getSmoothedDelay() const noexcept { return smoothedDelay; }
 
+    // True while both lines and every filter state hold only zeros.
+    bool isResting() const noexcept;
+
 private:
+    void passSilence (double target, int numSamples) noexcept;
+
     double sampleRate = 44100.0;
     int timeIndexSetting = 3;
     float feedbackPercentSetting = 38.0f, amountPercentSetting = 70.0f;
@@ -43,6 +50,7 @@ private:
     double wobblePhase = 0.0;
     std::vector<float> lineLeft, lineRight;
     int writeIndex = 0;
+    int silentWrites = 0; // zeros written into both lines in a row, up to their length
     float lowPassLeft = 0.0f, lowPassRight = 0.0f;
     float highPassLeft = 0.0f, highPassRight = 0.0f;
     float lowPassCoefficient = 0.0f, highPassCoefficient = 0.0f;

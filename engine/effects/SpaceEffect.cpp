@@ -1,5 +1,6 @@
 #include "engine/effects/SpaceEffect.h"
 #include "engine/effects/Denormals.h"
+#include "engine/effects/Silence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +24,8 @@ void SpaceEffect::prepare (double newSampleRate, int maxBlockSize)
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     // The reverb ramps its gains towards new parameters; setting the wet-only mix before the rate
     // makes it start there instead of fading in from the framework's default dry level.
-    reverb.setParameters (parametersFor (0.45f, 0.55f));
-    reverb.setSampleRate (sampleRate);
+    plate.setParameters (parametersFor (0.45f, 0.55f));
+    plate.setSampleRate (sampleRate);
     reverbInput.setSize (2, std::max (maxBlockSize, 1));
     preDelayLine.assign ((size_t) (sampleRate * 0.02 + 2.0), 0.0f);
     preDelaySamples = (int) std::min (sampleRate * 0.012, (double) preDelayLine.size() - 1.0);
@@ -34,12 +35,19 @@ void SpaceEffect::prepare (double newSampleRate, int maxBlockSize)
 
 void SpaceEffect::reset() noexcept
 {
-    reverb.reset();
+    plate.reset();
     reverbInput.clear();
     std::fill (preDelayLine.begin(), preDelayLine.end(), 0.0f);
     preDelayWrite = 0;
+    silentWrites = (int) preDelayLine.size();
     highPassPreviousOut = 0.0f;
     highPassPreviousIn = 0.0f;
+}
+
+bool SpaceEffect::isResting() const noexcept
+{
+    return plate.isResting() && silentWrites >= (int) preDelayLine.size() && highPassPreviousIn == 0.0f
+           && highPassPreviousOut == 0.0f;
 }
 
 void SpaceEffect::process (const float* send, float* destLeft, float* destRight, int numSamples) noexcept
@@ -61,7 +69,15 @@ void SpaceEffect::process (const float* send, float* destLeft, float* destRight,
         size = std::max (size, 0.65f);
     }
 
-    reverb.setParameters (parametersFor (size, tone));
+    plate.setParameters (parametersFor (size, tone));
+
+    if (isResting() && (send == nullptr || isSilent (send, numSamples)))
+    {
+        // Only zeros would move through; the plate keeps its gain ramps going.
+        plate.passSilence (numSamples);
+        preDelayWrite = (int) (((long long) preDelayWrite + numSamples) % (long long) preDelayLine.size());
+        return;
+    }
 
     for (int start = 0; start < numSamples; start += chunkSize)
         processChunk (send != nullptr ? send + start : nullptr,
@@ -79,7 +95,9 @@ void SpaceEffect::processChunk (const float* send, float* destLeft, float* destR
 
     for (int i = 0; i < numSamples; ++i)
     {
-        preDelayLine[(size_t) preDelayWrite] = send != nullptr ? send[i] : 0.0f;
+        const float in = send != nullptr ? send[i] : 0.0f;
+        preDelayLine[(size_t) preDelayWrite] = in;
+        silentWrites = in == 0.0f ? silentWrites + 1 : 0;
         int read = preDelayWrite - preDelaySamples;
         if (read < 0)
             read += lineLength;
@@ -95,7 +113,8 @@ void SpaceEffect::processChunk (const float* send, float* destLeft, float* destR
         inRight[i] = 0.6f * y;
     }
 
-    reverb.processStereo (inLeft, inRight, numSamples);
+    silentWrites = std::min (silentWrites, lineLength);
+    plate.processStereo (inLeft, inRight, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -4,8 +4,12 @@
 #include "engine/effects/DriveEffect.h"
 #include "engine/effects/EchoEffect.h"
 #include "engine/effects/LatencyDelay.h"
+#include "engine/effects/Plate.h"
 #include "engine/effects/PumpEffect.h"
 #include "engine/effects/SpaceEffect.h"
+#include "engine/effects/TwiceOversampler.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -273,12 +277,68 @@ TEST (Drive, ShelvesHaveTheirGainsAtTheBandEdges)
     }
 }
 
-TEST (Drive, SilenceAfterAHitEndsInExactZeros)
+TEST (Drive, TailEndsInExactZerosThenTheStageRestsAndWakesAsNew)
 {
-    zb::DriveEffect drive;
+    zb::DriveEffect drive, fresh;
     drive.prepare (rate, 512);
+    fresh.prepare (rate, 512);
     const auto out = driveLeft (drive, impulseAt (48000, 0), 512, true, 50.0f, 0.0f);
     EXPECT_EQ (firstNonZero (out, 40000), -1);
+    EXPECT_TRUE (drive.isAtRest());
+
+    // What comes after the rest sounds as it would from a stage that never played.
+    const auto hit = sine (4096, 440.0, 0.7f);
+    EXPECT_EQ (driveLeft (drive, hit, 512, true, 50.0f, 0.0f), driveLeft (fresh, hit, 512, true, 50.0f, 0.0f));
+    EXPECT_FALSE (drive.isAtRest());
+}
+
+TEST (Drive, OversamplerIsTheFrameworksToTheBit)
+{
+    // The framework's oversampler at the drive's settings, with a saturating stage in between, on
+    // noise with quiet stretches (where the framework snaps tiny filter states to zero), in the
+    // host block sizes the drive meets.
+    for (int blockSize : { 512, 64, 7 })
+    {
+        SCOPED_TRACE (blockSize);
+        juce::dsp::Oversampling<float> framework (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+        framework.initProcessing ((size_t) blockSize);
+        zb::TwiceOversampler ours;
+        EXPECT_EQ (ours.getLatencySamples(), (int) std::lround (framework.getLatencyInSamples()));
+
+        std::mt19937 random (3);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        const int total = 20000;
+        std::vector<float> left ((size_t) total), right ((size_t) total);
+        for (int i = 0; i < total; ++i)
+        {
+            const float level = (i / 3000) % 2 == 0 ? 0.9f : 1.0e-9f;
+            left[(size_t) i] = level * noise (random);
+            right[(size_t) i] = 0.5f * level * noise (random);
+        }
+        auto expectedLeft = left, expectedRight = right;
+
+        auto saturate = [] (float x) { return std::tanh (3.0f * x); };
+        for (int start = 0; start < total; start += blockSize)
+        {
+            const int n = std::min (blockSize, total - start);
+            float* channels[] = { expectedLeft.data() + start, expectedRight.data() + start };
+            juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
+            auto up = framework.processSamplesUp (block);
+            for (size_t ch = 0; ch < 2; ++ch)
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    up.setSample ((int) ch, (int) i, saturate (up.getSample ((int) ch, (int) i)));
+            framework.processSamplesDown (block);
+
+            ours.process (left.data() + start, right.data() + start, n, [&] (zb::FloatLanes& even, zb::FloatLanes& odd)
+            {
+                even = zb::FloatLanes::of (saturate (even.left()), saturate (even.right()));
+                odd = zb::FloatLanes::of (saturate (odd.left()), saturate (odd.right()));
+            });
+            ours.snapStatesToZero();
+        }
+        EXPECT_EQ (left, expectedLeft);
+        EXPECT_EQ (right, expectedRight);
+    }
 }
 
 TEST (Drive, BlockTwiceThePreparedSizeMatchesTwoPreparedBlocks)
@@ -435,6 +495,49 @@ TEST (Echo, RepeatsDecayAndEndInSilenceAfterTheSendIsCut)
     }
 }
 
+TEST (Echo, RestingThroughSilenceChangesNothing)
+{
+    // A burst, silence long enough for the echo to rest, a tempo change while it rests (the delay
+    // glides), and a second burst. The reference hears 1e-30 instead of each silent sample: too
+    // small to change a single value on the way (the feedback path flushes below 1e-20), but
+    // not silence, so it never rests and runs every sample.
+    const int total = 20 * 48000, change = 1100 * 512; // the echo rests after about ten seconds
+    auto send = sine (total, 220.0, 0.6f);
+    std::fill (send.begin() + 9600, send.begin() + change + 24000, 0.0f);
+    auto neverSilent = send;
+    for (auto& x : neverSilent)
+        if (x == 0.0f)
+            x = 1.0e-30f;
+
+    zb::EchoEffect resting, running;
+    EchoOut a { std::vector<float> ((size_t) total, 0.0f), std::vector<float> ((size_t) total, 0.0f) };
+    auto b = a;
+    for (auto* e : { &resting, &running })
+    {
+        e->prepare (rate);
+        e->setTime (0);
+        e->setFeedback (38.0f);
+        e->setAmount (100.0f);
+    }
+    for (int start = 0; start < total; start += 512)
+    {
+        const int n = std::min (512, total - start);
+        if (start == change)
+        {
+            EXPECT_TRUE (resting.isResting());
+        }
+        for (auto* e : { &resting, &running })
+            e->setTempo (start < change ? 120.0 : 97.0);
+        resting.process (send.data() + start, a.left.data() + start, a.right.data() + start, n);
+        running.process (neverSilent.data() + start, b.left.data() + start, b.right.data() + start, n);
+    }
+
+    EXPECT_GT (rms (a.left, change + 30000, total), 1.0e-3);
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+    EXPECT_EQ (resting.getSmoothedDelay(), running.getSmoothedDelay());
+}
+
 // --------------------------------------------------------------------------------------------- SPACE
 
 TEST (Space, ImpulseTailStartsTwelveMillisecondsLaterThanThePlainPlate)
@@ -491,6 +594,120 @@ TEST (Space, BlockLongerThanPreparedMatchesPreparedBlocks)
     const auto send = sine (1000, 200.0, 0.5f);
     EXPECT_EQ (runSpace (oneBlock, send, 1000, 70.0f, 50.0f, 50.0f, false).left,
                runSpace (chunks, send, 100, 70.0f, 50.0f, 50.0f, false).left);
+}
+
+TEST (Plate, PlaysAsTheFrameworksReverbToTheBit)
+{
+    // Bursts of noise with short gaps (too short for the plate to settle), the settings moving
+    // between bursts so the gain ramps run, in host block sizes that split the comb wrap points.
+    for (int blockSize : { 512, 64, 7 })
+    {
+        SCOPED_TRACE (blockSize);
+        juce::Reverb framework;
+        zb::Plate plate;
+        framework.setParameters (zb::SpaceEffect::parametersFor (0.45f, 0.55f));
+        plate.setParameters (zb::SpaceEffect::parametersFor (0.45f, 0.55f));
+        framework.setSampleRate (rate);
+        plate.setSampleRate (rate);
+
+        std::mt19937 random (7);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        const int total = 30000;
+        std::vector<float> left ((size_t) total), right ((size_t) total);
+        for (int i = 0; i < total; ++i)
+        {
+            const bool gap = (i / 2500) % 2 == 1;
+            left[(size_t) i] = gap ? 0.0f : 0.5f * noise (random);
+            right[(size_t) i] = gap ? 0.0f : 0.3f * noise (random);
+        }
+        auto expectedLeft = left, expectedRight = right;
+
+        for (int start = 0; start < total; start += blockSize)
+        {
+            const int n = std::min (blockSize, total - start);
+            if (start % 5000 < blockSize)
+            {
+                const auto parameters = zb::SpaceEffect::parametersFor ((float) (start % 3) * 0.5f, (float) (start % 7) / 7.0f);
+                framework.setParameters (parameters);
+                plate.setParameters (parameters);
+            }
+            framework.processStereo (expectedLeft.data() + start, expectedRight.data() + start, n);
+            plate.processStereo (left.data() + start, right.data() + start, n);
+        }
+        EXPECT_EQ (left, expectedLeft);
+        EXPECT_EQ (right, expectedRight);
+    }
+}
+
+TEST (Plate, TailDiesToExactZerosWithin90DecibelsOfTheFrameworksThenRestsAndWakesAsNew)
+{
+    // The framework's plate keeps a faint pattern circulating for ever; ours lets it go once the
+    // tail is far down, and must stay within -90 dB of the framework's all the way.
+    struct Case { float size, tone; };
+    for (const auto c : { Case { 0.45f, 0.55f }, Case { 1.0f, 1.0f }, Case { 1.0f, 0.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << c.size << " " << c.tone);
+        const auto parameters = zb::SpaceEffect::parametersFor (c.size, c.tone);
+        juce::Reverb framework;
+        zb::Plate plate, fresh;
+        framework.setParameters (parameters);
+        framework.setSampleRate (rate);
+        for (auto* p : { &plate, &fresh })
+        {
+            p->setParameters (parameters);
+            p->setSampleRate (rate);
+        }
+
+        const int total = 20 * (int) rate;
+        auto left = sine (total, 300.0, 0.8f), right = left;
+        std::fill (left.begin() + 4800, left.end(), 0.0f);
+        std::fill (right.begin() + 4800, right.end(), 0.0f);
+        auto expectedLeft = left, expectedRight = right;
+        for (int start = 0; start < total; start += 512)
+        {
+            const int n = std::min (512, total - start);
+            framework.processStereo (expectedLeft.data() + start, expectedRight.data() + start, n);
+            plate.processStereo (left.data() + start, right.data() + start, n);
+        }
+
+        float worst = 0.0f;
+        for (size_t i = 0; i < left.size(); ++i)
+            worst = std::max ({ worst, std::abs (left[i] - expectedLeft[i]), std::abs (right[i] - expectedRight[i]) });
+        EXPECT_LT (decibels (worst), -90.0);
+        EXPECT_NE (firstNonZero (expectedLeft, total - 512), -1) << "the framework's tail no longer circulates";
+        EXPECT_EQ (firstNonZero (left, total - 5 * (int) rate), -1);
+        EXPECT_EQ (firstNonZero (right, total - 5 * (int) rate), -1);
+        EXPECT_TRUE (plate.isResting());
+
+        auto hitLeft = sine (8192, 440.0, 0.5f), hitRight = hitLeft, freshLeft = hitLeft, freshRight = hitLeft;
+        plate.processStereo (hitLeft.data(), hitRight.data(), 8192);
+        fresh.processStereo (freshLeft.data(), freshRight.data(), 8192);
+        EXPECT_EQ (hitLeft, freshLeft);
+        EXPECT_EQ (hitRight, freshRight);
+        EXPECT_FALSE (plate.isResting());
+    }
+}
+
+TEST (Space, ComesToRestAfterTheTailAndSoundsAsNewWhenTheSendReturns)
+{
+    zb::SpaceEffect space, fresh;
+    space.prepare (rate, 512);
+    fresh.prepare (rate, 512);
+    EXPECT_TRUE (space.isResting());
+    auto send = sine (20 * (int) rate, 200.0, 0.7f);
+    std::fill (send.begin() + 2400, send.end(), 0.0f);
+    const auto tail = runSpace (space, send, 512, 100.0f, 100.0f, 100.0f, false);
+    EXPECT_GT (rms (tail.left, 4800, 9600), 1.0e-3);
+    EXPECT_EQ (firstNonZero (tail.left, 15 * (int) rate), -1);
+    EXPECT_TRUE (space.isResting());
+
+    // The fresh one's gains first ramp to the same settings, over silence.
+    runSpace (fresh, std::vector<float> (48000, 0.0f), 512, 100.0f, 100.0f, 100.0f, false);
+    const auto again = sine (9600, 330.0, 0.7f);
+    const auto a = runSpace (space, again, 512, 100.0f, 100.0f, 100.0f, false);
+    const auto b = runSpace (fresh, again, 512, 100.0f, 100.0f, 100.0f, false);
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
 }
 
 // ------------------------------------------------------------------------------------ LATENCY DELAY

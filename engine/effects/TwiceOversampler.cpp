@@ -1,0 +1,101 @@
+#include "engine/effects/TwiceOversampler.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zb
+{
+namespace
+{
+using Design = juce::dsp::FilterDesign<float>;
+
+// The coefficients in the order the framework runs them: the direct branch, then the delayed one
+// without its leading plain delay.
+template <typename Coefficients>
+int copyCoefficients (const Design::IIRPolyphaseAllpassStructure& design, Coefficients& into, int direct, int delayed)
+{
+    int n = 0;
+    for (int i = 0; i < design.directPath.size() && n < (int) into.size(); ++i)
+        into[(size_t) n++] = FloatLanes::both (design.directPath.getObjectPointer (i)->coefficients[0]);
+    for (int i = 1; i < design.delayedPath.size() && n < (int) into.size(); ++i)
+        into[(size_t) n++] = FloatLanes::both (design.delayedPath.getObjectPointer (i)->coefficients[0]);
+    jassert (design.directPath.size() == direct && design.delayedPath.size() == delayed + 1);
+    juce::ignoreUnused (direct, delayed);
+    return n;
+}
+
+bool isZero (FloatLanes x) noexcept
+{
+    return x.left() == 0.0f && x.right() == 0.0f;
+}
+
+template <typename Lanes>
+bool allZero (const Lanes& values) noexcept
+{
+    return std::all_of (values.begin(), values.end(), isZero);
+}
+} // namespace
+
+TwiceOversampler::TwiceOversampler()
+{
+    // The framework's first stage at maximum quality: transition widths of 0.1 and 0.12 of the
+    // rate, halved for the first stage; stop bands at -90 dB up and -75 dB down.
+    copyCoefficients (Design::designIIRLowpassHalfBandPolyphaseAllpassMethod (0.10f * 0.5f, -90.0f), upCoefficients,
+                      upDirect, upDelayed);
+    copyCoefficients (Design::designIIRLowpassHalfBandPolyphaseAllpassMethod (0.12f * 0.5f, -75.0f), downCoefficients,
+                      downDirect, downDelayed);
+
+    // The filters' own latency, and the fraction that the framework's delay line adds to make it
+    // whole, worked out as the framework does (its delay line holds up to 8 samples).
+    juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    const float filterLatency = reference.getLatencyInSamples();
+    float delay = 1.0f - (filterLatency - std::floor (filterLatency));
+    if (delay == 1.0f)
+        delay = 0.0f;
+    else if (delay < 0.618f)
+        delay += 1.0f;
+
+    thiranOn = delay > 0.0f;
+    const float limited = juce::jlimit (0.0f, 8.0f, delay);
+    wholeDelay = (int) std::floor (limited);
+    fraction = limited - (float) wholeDelay;
+    if (fraction < 0.618f && wholeDelay >= 1)
+    {
+        fraction++;
+        wholeDelay--;
+    }
+    alpha = (1.0f - fraction) / (1.0f + fraction);
+    latency = (int) std::lround (filterLatency + delay);
+}
+
+void TwiceOversampler::reset() noexcept
+{
+    const auto zero = FloatLanes::both (0.0f);
+    upState.fill (zero);
+    downState.fill (zero);
+    downDelay = thiranOutput = zero;
+    history.fill (zero);
+    newest = 0;
+}
+
+bool TwiceOversampler::isAtRest() const noexcept
+{
+    return allZero (upState) && allZero (downState) && isZero (downDelay) && isZero (thiranOutput) && allZero (history);
+}
+
+void TwiceOversampler::snapStatesToZero() noexcept
+{
+   #if JUCE_INTEL
+    for (auto* states : { &upState, &downState })
+        for (auto& s : *states)
+        {
+            float l = s.left(), r = s.right();
+            JUCE_SNAP_TO_ZERO (l);
+            JUCE_SNAP_TO_ZERO (r);
+            s = FloatLanes::of (l, r);
+        }
+   #endif
+}
+} // namespace zb
