@@ -13,13 +13,6 @@ namespace zbhost
 {
 namespace
 {
-juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock block;
-    plugin.getStateInformation (block);
-    return block;
-}
-
 class PluginStateThreads : public testing::TestWithParam<Format>
 {
 };
