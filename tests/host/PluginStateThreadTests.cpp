@@ -70,9 +70,11 @@ TEST_P (PluginStateThreads, StateCallsAndRebuildsFromAWorkerWhileParametersMove)
         finished = true;
     });
 
-    // The host's message thread: parameters move while its own messages are handled.
-    const auto until = juce::Time::getMillisecondCounter() + 3000;
-    while (juce::Time::getMillisecondCounter() < until)
+    // The host's message thread: parameters move while its own messages are handled, for a few
+    // seconds and a good number of rounds (a round is slow under a sanitizer).
+    constexpr int enoughRounds = 20;
+    const auto started = juce::Time::getMillisecondCounter();
+    while (juce::Time::getMillisecondCounter() < started + 3000 || rounds.load() < enoughRounds)
     {
         for (int i = 0; i < 8; ++i)
             parameters[(size_t) random.nextInt ((int) parameters.size())]->setValueNotifyingHost (random.nextFloat());
@@ -84,7 +86,6 @@ TEST_P (PluginStateThreads, StateCallsAndRebuildsFromAWorkerWhileParametersMove)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     worker.join();
 
-    EXPECT_GE (rounds.load(), 10) << GetParam().name;
     EXPECT_FALSE (emptyState.load());
     EXPECT_FALSE (notFinite.load());
 
