@@ -39,18 +39,26 @@ juce::AudioBuffer<float> renderOffline (const juce::MemoryBlock& state, const Re
 
     const double tempo = request.tempo;
     const double rate = request.sampleRate;
-    Transport transport;
-    transport.hasPosition = true;
-    transport.bpm = tempo;
-    transport.hasPpq = true;
-    transport.ppq = 0.0;
-    transport.isPlaying = true;
-
     const int latency = std::max (0, machine.prepare (rate, renderBlockSize, false));
 
     const int length = (int) std::floor (request.steps * 0.25 * 60.0 / tempo * rate);
     const int tail = (int) (renderTailSeconds * rate);
     const int total = latency + length + tail;
+
+    // The clock counts samples and gives every block the position of its first one, so the music
+    // ends exactly where the file does. A pattern is one pass of a loop: what comes after its end is
+    // its own start again (steps nudged early before the start sound at the end). A song simply ends.
+    const double beatsPerSample = tempo / 60.0 / rate;
+    const double musicEnd = length * beatsPerSample;
+    Transport transport;
+    transport.hasPosition = true;
+    transport.bpm = tempo;
+    transport.hasPpq = true;
+    transport.isLooping = ! request.songMode;
+    transport.loopStartPpq = 0.0;
+    transport.loopEndPpq = musicEnd;
+    transport.hasMusicEnd = request.songMode;
+    transport.musicEnd = musicEnd;
 
     juce::AudioBuffer<float> rendered (2, total);
     juce::AudioBuffer<float> scratch (2, renderBlockSize);
@@ -63,13 +71,13 @@ juce::AudioBuffer<float> renderOffline (const juce::MemoryBlock& state, const Re
         // A block never crosses the end of the music, so the sequencer stops exactly there.
         const int n = std::min (renderBlockSize, (p < length ? length : total) - p);
         transport.isPlaying = p < length;
+        transport.ppq = p * beatsPerSample;
         scratch.clear();
         midi.clear();
         juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), scratch.getNumChannels(), n);
         machine.process (block, midi, transport, noOwnOutputs);
         rendered.copyFrom (0, p, scratch, 0, 0, n);
         rendered.copyFrom (1, p, scratch, 1, 0, n);
-        transport.ppq += n * tempo / 60.0 / rate;
         p += n;
     }
 

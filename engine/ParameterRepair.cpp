@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace zb
 {
@@ -40,14 +41,19 @@ bool readNumber (const juce::var& value, double& result)
 void repairParameters (juce::ValueTree& state, const std::vector<ParameterSpec>& specs)
 {
     // One pass over the children finds the first "PARAM" of every id, keeping this linear however
-    // many children a damaged document holds.
+    // many children a damaged document holds. Later copies go: the framework would attach the
+    // parameter to the last one, unrepaired, where the first is the one that counts.
     std::unordered_map<juce::String, juce::ValueTree> firstById;
+    std::vector<juce::ValueTree> copies;
     for (const auto& child : state)
     {
         if (! child.hasType (keys::param) || ! child.hasProperty (keys::id))
             continue;
-        firstById.emplace (child.getProperty (keys::id).toString(), child);
+        if (! firstById.emplace (child.getProperty (keys::id).toString(), child).second)
+            copies.push_back (child);
     }
+    for (const auto& copy : copies)
+        state.removeChild (copy, nullptr);
 
     for (const auto& spec : specs)
     {

@@ -22,6 +22,9 @@ constexpr std::array<int, 128> soundForNote = []
 
 constexpr int fillNote = 76, breakNote = 77, firstPatternNote = 60, lastPatternNote = 75;
 
+// Host positions beyond this many quarter notes (ten thousand years at 200 BPM) are taken as nonsense.
+constexpr double maxPosition = 1.0e12;
+
 std::int64_t floorStep (double quarterNotes) noexcept { return (std::int64_t) std::floor (4.0 * quarterNotes); }
 } // namespace
 
@@ -36,8 +39,9 @@ void Sequencer::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     triggerCount = 0;
-    noteOffCount = 0;
-    lastBlockEnd = -1.0;
+    // A note left waiting would hang in the instrument it plays; it ends with the next block.
+    for (int i = 0; i < noteOffCount; ++i)
+        noteOffs[(size_t) i].samplesLeft = 0;
 }
 
 //==============================================================================
@@ -86,7 +90,7 @@ void Sequencer::readMidiInput (juce::MidiBuffer& midi)
         if (note >= firstPatternNote && note <= lastPatternNote)
         {
             midiSlot = note - firstPatternNote;
-            midiSlotPending = true;
+            cursor.midiSlotPending = true;
             requests.queuedSlot = midiSlot;
             requests.chainOn = false;
         }
@@ -114,19 +118,22 @@ Sequencer::BlockTiming Sequencer::readTransport (const Transport& transport, int
     bool hostPlaying = false;
     double hostPpq = 0.0;
 
+    // A position or tempo that is not a sensible number is no position or tempo at all.
+    auto sensible = [] (double value, double limit) { return std::isfinite (value) && std::abs (value) < limit; };
+
     if (transport.hasPosition)
     {
-        bpm = transport.bpm;
+        bpm = sensible (transport.bpm, 1.0e6) ? transport.bpm : 0.0;
         if (transport.hasPpq)
         {
             hostPpq = transport.ppq;
-            hostPlaying = transport.isPlaying;
+            hostPlaying = transport.isPlaying && sensible (hostPpq, maxPosition);
         }
         else if (transport.isPlaying && bpm > 0.0 && transport.hasTime)
         {
             // Some hosts report time but no musical position: derive the beats from time and tempo.
             hostPpq = transport.timeInSeconds * bpm / 60.0;
-            hostPlaying = true;
+            hostPlaying = sensible (hostPpq, maxPosition);
         }
         hostWasPlaying = hostPlaying;
         lastHostTempo = bpm;
@@ -148,6 +155,10 @@ Sequencer::BlockTiming Sequencer::readTransport (const Transport& transport, int
     {
         timing.start = hostPpq;
         timing.playing = true;
+        timing.looping = transport.isLooping && transport.loopEndPpq > transport.loopStartPpq
+                         && sensible (transport.loopStartPpq, maxPosition) && sensible (transport.loopEndPpq, maxPosition);
+        timing.loopStart = transport.loopStartPpq;
+        timing.loopEnd = transport.loopEndPpq;
     }
     else if (requests.standalonePlay.load())
     {
@@ -157,6 +168,8 @@ Sequencer::BlockTiming Sequencer::readTransport (const Transport& transport, int
     }
     standaloneWasRunning = ! hostPlaying && requests.standalonePlay.load();
 
+    timing.hasMusicEnd = transport.hasMusicEnd;
+    timing.musicEnd = transport.musicEnd;
     timing.end = timing.start + numSamples * timing.beatsPerSample;
     live.playing = timing.playing;
     return timing;
@@ -173,11 +186,12 @@ void Sequencer::stop() noexcept
 {
     const int requested = juce::jlimit (0, numSlots - 1, requests.queuedSlot.load());
     lastBlockEnd = -1.0;
+    cameRoundAtBlockEnd = false;
     live.stepPosition = -1;
-    playingSlot = requested;
+    cursor.slot = requested;
     live.playingSlotShown = requested;
-    midiSlotPending = false;
-    chainPosition = -1;
+    cursor.midiSlotPending = false;
+    cursor.chainPosition = -1;
     live.chainPositionShown = -1;
     breakLatch = false;
     live.fillActive = false;
@@ -195,12 +209,12 @@ void Sequencer::run (const BlockTiming& timing, const Playlist& playlist) noexce
             requests.queuedSlot = parameterSlot;
     }
     if (requests.chainRestart.exchange (false))
-        chainPosition = -1;
+        cursor.chainPosition = -1;
 
     const int chainLength = playlist.chainLength;
     const bool chainMode = requests.chainOn.load() && chainLength >= 1;
-    if (chainMode && chainPosition >= chainLength)
-        chainPosition = chainLength - 1;
+    if (chainMode && cursor.chainPosition >= chainLength)
+        cursor.chainPosition = chainLength - 1;
     const int requested = juce::jlimit (0, numSlots - 1, requests.queuedSlot.load());
 
     if (! timing.playing)
@@ -209,104 +223,147 @@ void Sequencer::run (const BlockTiming& timing, const Playlist& playlist) noexce
         return;
     }
 
-    auto cycleOfPlaying = [this, &playlist] { return playlist.patterns[(size_t) juce::jlimit (0, numSlots - 1, playingSlot)].cycleLength(); };
+    const double bps = timing.beatsPerSample;
+    const int n = timing.numSamples;
+    const bool firstBlock = lastBlockEnd < 0.0;
+    if (n <= 0)
+        return;
 
-    bool jump = true;
-    double scanStart = timing.start;
-    if (lastBlockEnd < 0.0)
+    // A host that says it plays while its position stands still has moved nothing on.
+    if (! firstBlock && ! cameRoundAtBlockEnd && n > 1 && std::abs (timing.start - lastBlockStart) < 0.5 * bps)
+        return;
+    lastBlockStart = timing.start;
+
+    const SwitchRules rules { playlist, chainMode, requested, midiSlot };
+
+    double takeFrom = timing.start - 0.5 * bps;
+    if (firstBlock)
     {
         if (chainMode)
         {
-            chainPosition = 0;
-            playingSlot = juce::jlimit (0, numSlots - 1, playlist.chain[0]);
+            cursor.chainPosition = 0;
+            cursor.slot = rules.chainEntry (0);
         }
         else
         {
             // A stopped block leaves the queued pattern ready, but a processor whose very first block
             // already plays has never had one: start with the queued pattern all the same, rather
             // than pattern 1 up to the next cycle boundary.
-            playingSlot = requested;
+            cursor.slot = requested;
         }
+        alignToHost (cursor, timing.start, rules);
     }
-    else if (std::abs (timing.start - lastBlockEnd) < 4.0 * timing.beatsPerSample)
+    else if (std::abs (timing.start - lastBlockEnd) < 4.0 * bps)
     {
-        scanStart = lastBlockEnd;
-        jump = false;
+        // The block continues the last one (within four samples).
+        takeFrom = stepsTakenTo;
+        if (cameRoundAtBlockEnd)
+            alignToHost (cursor, lastBlockEnd, rules);
     }
-    lastBlockEnd = timing.end;
+    else
+    {
+        alignToHost (cursor, timing.start, rules);
+    }
 
-    if (jump)
-        patternStart = floorDiv (floorStep (timing.start), cycleOfPlaying()) * cycleOfPlaying();
+    const auto plan = planBlock (timing, takeFrom);
+    lastBlockEnd = plan.continuesAt;
+    stepsTakenTo = plan.takenTo;
+    cameRoundAtBlockEnd = plan.endsAtLoopEnd;
 
-    auto scan = timing;
-    scan.scanStart = scanStart;
-
-    const bool fill = requests.fillHold.load() || parameters.global (ids::fill) > 0.5f || fillFromMidi;
-    const bool breakHeld = requests.breakHold.load() || parameters.global (ids::breakHold) > 0.5f || breakFromMidi;
-    if (breakHeld)
+    BlockContext block { timing, rules };
+    block.fill = requests.fillHold.load() || parameters.global (ids::fill) > 0.5f || fillFromMidi;
+    block.breakHeld = requests.breakHold.load() || parameters.global (ids::breakHold) > 0.5f || breakFromMidi;
+    if (block.breakHeld)
         breakLatch = true;
-
-    bool anySolo = false;
     for (int v = 0; v < numSounds; ++v)
-        anySolo = anySolo || parameters.voice (v, ids::solo) > 0.5f;
+        block.anySolo = block.anySolo || parameters.voice (v, ids::solo) > 0.5f;
 
-    const auto firstStep = floorStep (scanStart) - 1;
-    for (auto s = firstStep; s <= floorStep (timing.end); ++s)
+    for (int w = 0; w < plan.count; ++w)
     {
-        const double t = stepTime (s);
-        if (t < scanStart || t >= timing.end)
-            continue;
-
-        int newPattern = -1;
-        if (midiSlotPending)
-        {
-            if (floorMod (s, 16) == 0)
-            {
-                midiSlotPending = false;
-                newPattern = midiSlot;
-            }
-        }
-        else
-        {
-            const auto h = floorMod (s - patternStart, cycleOfPlaying());
-            if (chainMode)
-            {
-                if (h == 0 && s > patternStart)
-                {
-                    chainPosition = chainPosition < 0 ? 0 : (chainPosition + 1) % chainLength;
-                    newPattern = juce::jlimit (0, numSlots - 1, playlist.chain[(size_t) chainPosition]);
-                }
-            }
-            else if (requested != playingSlot && h == 0)
-            {
-                newPattern = requested;
-            }
-        }
-        if (newPattern >= 0)
-        {
-            playingSlot = newPattern;
-            patternStart = s;
-        }
-
-        if (floorMod (s, 16) == 0 && breakLatch && ! breakHeld)
-            breakLatch = false;
-
-        live.playingSlotShown = playingSlot;
-        handleStep (s, false, scan, playlist.patterns[(size_t) juce::jlimit (0, numSlots - 1, playingSlot)], fill, anySolo);
+        const auto& window = plan.windows[(size_t) w];
+        if (window.startsAtLoopStart)
+            alignToHost (cursor, timing.loopStart, rules);
+        playWindow (window, block);
     }
 
-    for (auto s = firstStep; s <= floorStep (timing.end + 0.125); ++s)
-        handleStep (s, true, scan, playlist.patterns[(size_t) juce::jlimit (0, numSlots - 1, playingSlot)], fill, anySolo);
-
-    live.fillActive = fill;
+    live.fillActive = block.fill;
     live.breakActive = breakLatch;
-    live.stepPosition = floorStep (timing.end - 1.0e-9) - patternStart;
-    live.chainPositionShown = chainMode ? chainPosition : -1;
+    const auto shownStep = floorStep (plan.linearEnd - 1.0e-9) - cursor.patternStart;
+    live.stepPosition = shownStep >= 0 ? shownStep : -1; // -1 while a count-in runs
+    live.chainPositionShown = chainMode ? cursor.chainPosition : -1;
 }
 
-void Sequencer::handleStep (std::int64_t s, bool earlyPass, const BlockTiming& timing, const Pattern& pattern, bool fill, bool anySolo) noexcept
+void Sequencer::playWindow (const TimelineWindow& window, const BlockContext& block) noexcept
 {
-    const double nominal = stepTime (s);
+    const PatternCursor atWindowStart = cursor;
+
+    for (auto s = floorStep (window.from) - 1; s <= floorStep (window.to); ++s)
+    {
+        const double t = stepTime (s);
+        if (t < window.from || t >= window.to)
+            continue;
+
+        decideStep (cursor, s, block.rules);
+
+        // The break lets go of the kick on the next bar line after it is released.
+        if (floorMod (s, 16) == 0 && breakLatch && ! block.breakHeld)
+            breakLatch = false;
+
+        live.playingSlotShown = cursor.slot;
+        handleStep (s, false, { window }, cursor, block);
+    }
+
+    playEarlySteps (window, block, atWindowStart);
+}
+
+void Sequencer::playEarlySteps (const TimelineWindow& window, const BlockContext& block, const PatternCursor& atWindowStart) noexcept
+{
+    // A step nudged early sounds in the window its nudged time falls in, which may come before the
+    // window its own time belongs to: it is played here with the pattern that will be playing at
+    // that step, worked out ahead on a copy of the cursor.
+    const auto& timing = block.timing;
+    constexpr double earliestNudge = 0.125; // half a sixteenth
+    const double horizon = timing.hasMusicEnd ? std::min (timing.musicEnd, window.to + earliestNudge) : window.to + earliestNudge;
+    const double passEnd = window.comesRound ? std::min (horizon, window.passEnd) : horizon;
+
+    auto ahead = atWindowStart;
+    for (auto s = floorStep (window.from) - 1; s <= floorStep (passEnd); ++s)
+    {
+        const double t = stepTime (s);
+        if (t < window.from || t >= passEnd)
+            continue;
+        decideStep (ahead, s, block.rules);
+        handleStep (s, true, { window }, ahead, block);
+    }
+
+    if (! window.comesRound || window.passEnd >= horizon)
+        return;
+
+    // The host's loop comes round within reach: the first steps of its next pass may belong here.
+    alignToHost (ahead, timing.loopStart, block.rules);
+    const StepPlace place { window, window.origin - window.nextOrigin };
+    const double nextEnd = window.nextFrom + (horizon - window.passEnd);
+    for (auto s = floorStep (window.nextFrom) - 1; s <= floorStep (nextEnd); ++s)
+    {
+        const double t = stepTime (s);
+        if (t < window.nextFrom || t >= nextEnd)
+            continue;
+        decideStep (ahead, s, block.rules);
+        handleStep (s, true, place, ahead, block);
+    }
+}
+
+void Sequencer::handleStep (std::int64_t s, bool earlyPass, const StepPlace& place, const PatternCursor& at,
+                            const BlockContext& block) noexcept
+{
+    // Nothing sounds before the pattern has started (a host's count-in).
+    if (s < at.patternStart)
+        return;
+
+    const auto& pattern = block.rules.playlist.patterns[(size_t) juce::jlimit (0, numSlots - 1, at.slot)];
+    const auto& window = place.window;
+    const double bps = block.timing.beatsPerSample;
+    const double nominal = stepTime (s) + place.shift;
     const float humanVelocity = parameters.global (ids::humanVel) / 100.0f;
     const float humanTiming = parameters.global (ids::humanTime) / 100.0f;
     const bool latched = breakLatch;
@@ -314,14 +371,14 @@ void Sequencer::handleStep (std::int64_t s, bool earlyPass, const BlockTiming& t
     for (int i = 0; i < numSounds; ++i)
     {
         const auto& lane = pattern.lanes[(size_t) i];
-        const auto position = lanePosition (s, patternStart, lane.length);
+        const auto position = lanePosition (s, at.patternStart, lane.length);
         const auto& step = lane.steps[(size_t) position.step];
         int v = lane.velocity[(size_t) position.step];
         const double nudged = nominal + step.nudge / 100.0 * 0.25;
 
         if (earlyPass)
         {
-            if (step.nudge >= 0 || v == 0 || nudged < timing.scanStart || nudged >= timing.end)
+            if (step.nudge >= 0 || v == 0 || nudged < window.from || nudged >= window.to)
                 continue;
         }
         else if (step.nudge < 0)
@@ -331,16 +388,16 @@ void Sequencer::handleStep (std::int64_t s, bool earlyPass, const BlockTiming& t
 
         if (v > 0)
         {
-            if (! conditionAllows (step.condition, position.pass, fill))
+            if (! conditionAllows (step.condition, position.pass, block.fill))
                 v = 0;
             else if (step.chance < 100 && nextPercent() >= step.chance)
                 v = 0;
         }
 
-        const int f = (! earlyPass && fill) ? fillVelocity (i, s, pattern.feel) : 0;
+        const int f = (! earlyPass && block.fill) ? fillVelocity (i, s, pattern.feel) : 0;
 
         if ((v == 0 && f == 0) || parameters.voice (i, ids::mute) > 0.5f
-            || (anySolo && parameters.voice (i, ids::solo) <= 0.5f) || (i == BD && latched))
+            || (block.anySolo && parameters.voice (i, ids::solo) <= 0.5f) || (i == BD && latched))
             continue;
 
         const float velocityOffset = (2.0f * nextUniform() - 1.0f) * humanVelocity * 22.0f;
@@ -351,13 +408,14 @@ void Sequencer::handleStep (std::int64_t s, bool earlyPass, const BlockTiming& t
         const float raw = (float) std::max (v, f) + velocityOffset;
         const float velocity = raw < 1.0f ? 1.0f / 127.0f : std::min (raw, 127.0f) / 127.0f;
 
+        // The sample nearest the hit's time; a hit due before the block (a host that moved on a
+        // little) plays at its start.
         const bool phraseWins = v < f;
-        const double time = phraseWins ? nominal : nudged;
-        const auto fromStart = (std::int64_t) ((time - timing.start) / timing.beatsPerSample);
-        const auto offset = fromStart <= 0 ? (std::int64_t) delay : fromStart + delay;
+        const auto sample = (std::int64_t) std::max (0, window.sampleOf (phraseWins ? nominal : nudged, bps));
+        const auto offset = std::min<std::int64_t> (sample + delay, std::numeric_limits<std::int32_t>::max());
 
-        addTrigger ({ (std::int32_t) std::min<std::int64_t> (offset, std::numeric_limits<std::int32_t>::max()), i, velocity,
-                      phraseWins ? 0.0f : (float) step.tune, phraseWins ? 0.0f : (float) step.decay / 100.0f, true });
+        addTrigger ({ (std::int32_t) offset, i, velocity, phraseWins ? 0.0f : (float) step.tune,
+                      phraseWins ? 0.0f : (float) step.decay / 100.0f, true });
     }
 }
 
@@ -405,7 +463,9 @@ void Sequencer::writeMidiNote (juce::MidiBuffer& midi, const Trigger& trigger, d
     for (int i = 0; i < noteOffCount; ++i)
         if (noteOffs[(size_t) i].note == note)
         {
-            midi.addEvent (juce::MidiMessage::noteOff (10, note, (juce::uint8) 0), offset);
+            // The note ends when due, or where it plays again if that comes first.
+            const int due = juce::jlimit (0, offset, noteOffs[(size_t) i].samplesLeft);
+            midi.addEvent (juce::MidiMessage::noteOff (10, note, (juce::uint8) 0), due);
             noteOffs[(size_t) i] = noteOffs[(size_t) --noteOffCount];
             break;
         }

@@ -2,8 +2,10 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "engine/BlockTimeline.h"
 #include "engine/LiveState.h"
 #include "engine/ParameterHandles.h"
+#include "engine/PatternCursor.h"
 #include "engine/PatternHandoff.h"
 #include "engine/Transport.h"
 #include "engine/Trigger.h"
@@ -21,24 +23,15 @@ namespace zb
 class Sequencer
 {
 public:
-    // What the sequencer works out about a block before it walks its steps.
-    struct BlockTiming
-    {
-        int numSamples = 0;
-        double start = 0.0;          // quarter notes
-        double end = 0.0;
-        double scanStart = 0.0;
-        double beatsPerSample = 0.0;
-        double tempo = 120.0;
-        bool playing = false;
-    };
+    using BlockTiming = zb::BlockTiming;
 
     static constexpr int triggerCapacity = 256;
     static constexpr int noteOffCapacity = 64;
 
     Sequencer (const ParameterHandles& parameters, PlayRequests& requests, LiveView& live);
 
-    // Forgets waiting hits and note-offs; the next playing block starts afresh.
+    // Forgets waiting hits and sends the waiting note-offs with the next block. A transport that was
+    // playing carries on where it was: the playing pattern keeps playing to its end.
     void prepare (double sampleRate) noexcept;
 
     // The block, in this order.
@@ -62,8 +55,28 @@ private:
         int samplesLeft = 0;
     };
 
+    // What the steps of one block share.
+    struct BlockContext
+    {
+        const BlockTiming& timing;
+        const SwitchRules& rules;
+        bool fill = false;
+        bool breakHeld = false;
+        bool anySolo = false;
+    };
+
+    // Where a step is heard from: the window of the block it falls in, with its position shifted
+    // into that window's terms when it lies beyond the loop's end (played early before it).
+    struct StepPlace
+    {
+        const TimelineWindow& window;
+        double shift = 0.0;
+    };
+
     void stop() noexcept;
-    void handleStep (std::int64_t s, bool earlyPass, const BlockTiming& timing, const Pattern& pattern, bool fill, bool anySolo) noexcept;
+    void playWindow (const TimelineWindow& window, const BlockContext& block) noexcept;
+    void playEarlySteps (const TimelineWindow& window, const BlockContext& block, const PatternCursor& atWindowStart) noexcept;
+    void handleStep (std::int64_t s, bool earlyPass, const StepPlace& place, const PatternCursor& cursor, const BlockContext& block) noexcept;
     double stepTime (std::int64_t s) const noexcept;
     void addTrigger (const Trigger& trigger) noexcept;
     std::uint32_t nextRandom() noexcept;
@@ -74,12 +87,9 @@ private:
     PlayRequests& requests;
     LiveView& live;
 
-    int playingSlot = 0;
-    std::int64_t patternStart = 0;
-    int chainPosition = -1;
+    PatternCursor cursor;
     int lastPatternParameter = -1;
     int midiSlot = 0;
-    bool midiSlotPending = false;
 
     std::array<Trigger, triggerCapacity> triggers {};
     int triggerCount = 0;
@@ -94,7 +104,10 @@ private:
     double lastHostTempo = 0.0;
 
     double sampleRate = 44100.0;
-    double lastBlockEnd = -1.0;
+    double lastBlockEnd = -1.0;     // where the next block starts when it follows on; -1 after a stop
+    double lastBlockStart = 0.0;
+    double stepsTakenTo = 0.0;      // the steps before this position have been played
+    bool cameRoundAtBlockEnd = false; // the host's loop comes round at the start of the next block
     double standalonePosition = 0.0;
     std::uint64_t randomState = 0x5EED;
 };

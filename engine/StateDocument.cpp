@@ -14,8 +14,9 @@ StateDocument::StateDocument (StateStore& stateStore, PatternStore& patternStore
 void StateDocument::save (juce::MemoryBlock& destination)
 {
     // A MIDI pattern note can switch chain mode off on the audio thread without the tree knowing.
-    store.tree().setProperty (keys::chainOn, requests.chainOn.load(), nullptr);
-    const auto tree = store.copy();
+    // Saving writes nothing live: the copy takes the current value.
+    auto tree = store.copy();
+    tree.setProperty (keys::chainOn, requests.chainOn.load(), nullptr);
     destination.reset();
     if (auto xml = tree.createXml())
         writeStateBlock (*xml, destination);

@@ -19,5 +19,9 @@ struct Transport
     // The host hands over a position only in blocks in which it sent one (the LV2 wrapper): a block
     // without one carries on from where the last ended, at the last tempo.
     bool carriesOnWithoutPosition = false;
+
+    // An offline render's music stops here: nothing after it is played early before it.
+    bool hasMusicEnd = false;
+    double musicEnd = 0.0;
 };
 } // namespace zb

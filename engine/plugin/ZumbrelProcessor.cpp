@@ -29,10 +29,13 @@ ZumbrelProcessor::ZumbrelProcessor()
 
     for (const auto& id : generatorParameters)
         parameters.addParameterListener (id, this);
+    lifetimeHold.release();
 }
 
 ZumbrelProcessor::~ZumbrelProcessor()
 {
+    // Released after the parameter state and the machine are gone.
+    lifetimeHold.take();
     for (const auto& id : generatorParameters)
         parameters.removeParameterListener (id, this);
     cancelPendingUpdate();
@@ -83,6 +86,22 @@ void ZumbrelProcessor::setOwnOutput (int sound, bool own)
 void ZumbrelProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     setLatencySamples (machine.prepare (sampleRate, samplesPerBlock));
+    announceValuesToLv2Host();
+}
+
+void ZumbrelProcessor::announceValuesToLv2Host()
+{
+    // The LV2 wrapper tells the host a parameter's value only when the parameter changes, and
+    // leaves the host's questions for values unanswered: a host that asks at insertion or after
+    // restoring a session shows every parameter at 0. Telling it every value as a change makes
+    // the wrapper send them all with the next block. The generator's listener must not take
+    // this for a move of its controls.
+    if (wrapperType != wrapperType_LV2)
+        return;
+    announcingThread = juce::Thread::getCurrentThreadId();
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    announcingThread = nullptr;
 }
 
 zb::Transport ZumbrelProcessor::readPlayHead() const
@@ -143,18 +162,22 @@ void ZumbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 //==============================================================================
 void ZumbrelProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
+    const zb::MessageThreadHold hold;
     machine.saveState (destination);
 }
 
 void ZumbrelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data != nullptr && sizeInBytes > 0)
-        machine.loadState (data, (size_t) sizeInBytes);
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+    const zb::MessageThreadHold hold;
+    machine.loadState (data, (size_t) sizeInBytes);
+    announceValuesToLv2Host();
 }
 
 void ZumbrelProcessor::parameterChanged (const juce::String&, float)
 {
-    if (! machine.isLoadingState())
+    if (! machine.isLoadingState() && announcingThread.load() != juce::Thread::getCurrentThreadId())
         triggerAsyncUpdate();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/DrumMachine.h"
 #include "engine/OfflineRender.h"
 #include "engine/StateKeys.h"
+#include "engine/plugin/MessageThreadHold.h"
 #include "engine/plugin/PluginParameters.h"
 #include "storage/UpdateCheck.h"
 
@@ -15,7 +16,8 @@
 // framework's parameter state (built from the parameter table), the buses, the editor's creation,
 // the change messages and the regeneration when a generator control moves, and one DrumMachine
 // whose components do the work (see docs/architecture.md). processBlock runs on the host's audio
-// thread; every other operation runs on the message thread. The operations below forward to the
+// thread; the state calls and the instance's life may come from any thread (they hold the message
+// thread still meanwhile); every other operation runs on the message thread. The operations below forward to the
 // components under the names hosts, tools and the editor have always called.
 class ZumbrelProcessor : public juce::AudioProcessor,
                          public juce::ChangeBroadcaster,
@@ -25,6 +27,13 @@ class ZumbrelProcessor : public juce::AudioProcessor,
 public:
     // The shared update checker comes first so that it is released last.
     juce::SharedResourcePointer<zb::updates::Checker> pluginUpdateChecker;
+
+private:
+    // Held while the instance is built and while it is torn down on a host's thread: the parameter
+    // state's timer starts with it and must not run against half-built or freed members.
+    zb::MessageThreadHold lifetimeHold;
+
+public:
 
     using Trigger = zb::Trigger;
     using SampleTable = zb::SampleTable;
@@ -179,6 +188,9 @@ public:
 private:
     static juce::AudioProcessor::BusesProperties makeBuses();
     zb::Transport readPlayHead() const;
+    void announceValuesToLv2Host();
+
+    std::atomic<void*> announcingThread { nullptr };
     zb::KitMixer::OwnOutputs ownOutputsOf (const juce::AudioBuffer<float>& buffer) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZumbrelProcessor)

@@ -55,6 +55,13 @@ std::vector<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInst
     return result;
 }
 
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+    return block;
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
     for (auto* p : plugin.getParameters())

@@ -33,6 +33,9 @@ LoadedPlugin loadLv2();
 // wrapper adds when a processor has none.
 std::vector<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance&);
 
+// The instance's state as the host saves it.
+juce::MemoryBlock stateOf (juce::AudioPluginInstance&);
+
 // The parameter whose host-visible name is `name`, or null.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance&, const juce::String& name);
 

@@ -8,13 +8,6 @@ namespace zbhost
 {
 namespace
 {
-juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock block;
-    plugin.getStateInformation (block);
-    return block;
-}
-
 void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
 {
     plugin.setStateInformation (state.getData(), (int) state.getSize());

@@ -62,6 +62,14 @@ midi_out="$(midi_ports Output)"
 [ "$midi_in" -ge 1 ] || fail "no atom input port that takes MIDI events"
 [ "$midi_out" -ge 1 ] || fail "no atom output port that sends MIDI events"
 
+# The outputs carry their buses' names, as the VST3's buses do.
+for name in "Output L" "Output R" "Bass Drum L" "Snare R" "Ride R"; do
+  printf '%s\n' "$info" | grep -qE "^[[:space:]]+Name:[[:space:]]+$name\$" || fail "no output named \"$name\""
+done
+if printf '%s\n' "$info" | grep -q "Audio Out"; then
+  fail "outputs still named \"Audio Out N\""
+fi
+
 if [ "$failures" -ne 0 ]; then
   printf '%s\n' "$info"
   exit 1

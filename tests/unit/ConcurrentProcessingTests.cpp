@@ -89,3 +89,60 @@ TEST (ConcurrentProcessing, EditsWhileTheAudioThreadPlays)
         hits += count.load();
     EXPECT_GT (hits, 100);
 }
+
+// A host's worker saving and restoring the state, and building and dropping instances, while the
+// message thread edits and runs its messages (the parameter state's timer writes the values into
+// the state tree there). The same as the built plug-ins meet in tests/host, here in reach of
+// scripts/sanitize tsan.
+TEST (ConcurrentProcessing, StateCallsAndInstancesFromAHostsThread)
+{
+    ZumbrelProcessor processor;
+    juce::MemoryBlock fresh, moved;
+    processor.getStateInformation (fresh);
+    processor.setParameterValue ("swing", 70.0f);
+    processor.setSlot (1, patternFor (3), false);
+    processor.getStateInformation (moved);
+
+    std::atomic<bool> stop { false }, finished { false };
+    std::atomic<int> rounds { 0 }, emptyStates { 0 };
+    std::thread worker ([&]
+    {
+        for (int round = 0; ! stop.load(); ++round)
+        {
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            if (saved.isEmpty())
+                ++emptyStates;
+            const auto& next = round % 2 == 0 ? moved : fresh;
+            processor.setStateInformation (next.getData(), (int) next.getSize());
+            if (round % 4 == 0)
+            {
+                ZumbrelProcessor rebuilt;
+                rebuilt.setStateInformation (saved.getData(), (int) saved.getSize());
+                rebuilt.prepareToPlay (48000.0, 256);
+            }
+            ++rounds;
+        }
+        finished = true;
+    });
+
+    const auto until = juce::Time::getMillisecondCounter() + 2000;
+    for (int edit = 0; juce::Time::getMillisecondCounter() < until; ++edit)
+    {
+        processor.setParameterValue ("swing", (float) (50 + edit % 25));
+        processor.setParameterValue (ZumbrelProcessor::voiceParameter (edit % zb::numSounds, "tune"), (float) (edit % 24 - 12));
+        processor.setStep (edit % zb::numSounds, edit % 16, (std::uint8_t) (edit % 3 == 0 ? 0 : 100));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+    // The worker's calls wait for this thread between its messages, so it keeps taking them.
+    stop = true;
+    while (! finished.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    worker.join();
+
+    EXPECT_GT (rounds.load(), 10);
+    EXPECT_EQ (emptyStates.load(), 0);
+    processor.setStateInformation (moved.getData(), (int) moved.getSize());
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("swing")->load(), 70.0f);
+    EXPECT_EQ (processor.patterns().slots()[1], patternFor (3));
+}

@@ -67,7 +67,7 @@ TEST (ParameterRepair, ReadsClampsOrDefaultsEachValue)
     EXPECT_EQ (repairedValue ("500", "swing"), 75.0);  // the documented example
 }
 
-TEST (ParameterRepair, AddsMissingParametersAndRepairsOnlyTheFirstOfEachId)
+TEST (ParameterRepair, AddsMissingParametersAndKeepsOnlyTheFirstOfEachIdRepaired)
 {
     juce::ValueTree state ("ZUMBREL");
     juce::ValueTree other ("OTHER");
@@ -77,19 +77,19 @@ TEST (ParameterRepair, AddsMissingParametersAndRepairsOnlyTheFirstOfEachId)
     state.appendChild (param ("swing", "500"), nullptr);
     state.appendChild (param ("swing", "600"), nullptr);
     state.appendChild (param ("unknown", "7"), nullptr);
+    state.appendChild (param ("swing", "20"), nullptr);
 
     zb::repairParameters (state, specs);
 
-    ASSERT_EQ (state.getNumChildren(), 6);
+    ASSERT_EQ (state.getNumChildren(), 5);
     EXPECT_EQ (state.getChild (0)["value"].toString(), "999");   // not a PARAM
-    EXPECT_EQ ((double) state.getChild (1)["value"], 75.0);
-    EXPECT_EQ (state.getChild (2)["value"].toString(), "600");   // a second PARAM of the same id
-    EXPECT_EQ (state.getChild (3)["value"].toString(), "7");     // no such parameter: left alone
+    EXPECT_EQ ((double) state.getChild (1)["value"], 75.0);      // the first swing, the only one left
+    EXPECT_EQ (state.getChild (2)["value"].toString(), "7");     // no such parameter: left alone
 
     // The missing ones, appended in parameter order with their defaults.
-    EXPECT_TRUE (state.getChild (4).hasType ("PARAM"));
-    EXPECT_EQ (state.getChild (4)["id"].toString(), "tempo");
-    EXPECT_EQ ((double) state.getChild (4)["value"], 120.0);
-    EXPECT_EQ (state.getChild (5)["id"].toString(), "bd_tune");
-    EXPECT_EQ ((double) state.getChild (5)["value"], 0.0);
+    EXPECT_TRUE (state.getChild (3).hasType ("PARAM"));
+    EXPECT_EQ (state.getChild (3)["id"].toString(), "tempo");
+    EXPECT_EQ ((double) state.getChild (3)["value"], 120.0);
+    EXPECT_EQ (state.getChild (4)["id"].toString(), "bd_tune");
+    EXPECT_EQ ((double) state.getChild (4)["value"], 0.0);
 }

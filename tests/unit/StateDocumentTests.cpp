@@ -126,6 +126,7 @@ TEST (StateDocument, RepairsParametersPatternsAndChain)
     };
     addParam ("swing", "500");
     addParam ("tempo", "not a number");
+    addParam ("swing", "20"); // a second copy: the first, repaired, counts
     addParam ("bd_decay", "nan");
     addParam ("master_output", "-1e30");
     addParam ("pattern", "5");
@@ -139,6 +140,7 @@ TEST (StateDocument, RepairsParametersPatternsAndChain)
     loadState (p, blockFromXml (xml));
 
     EXPECT_FLOAT_EQ (value (p, "swing"), 75.0f);
+    EXPECT_FLOAT_EQ (p.parameters.getParameter ("swing")->convertFrom0to1 (p.parameters.getParameter ("swing")->getValue()), 75.0f);
     EXPECT_FLOAT_EQ (value (p, "tempo"), 124.0f);
     EXPECT_FLOAT_EQ (value (p, "bd_decay"), 45.0f);
     EXPECT_FLOAT_EQ (value (p, "master_output"), -24.0f);
