@@ -69,9 +69,13 @@ TEST_P (ExportTiming, HoldsOnePassWithEveryStepOnce)
     {
         ASSERT_GT (hitPeak (song, step), 0.05f) << "the song's kick on step " << step;
         for (const auto& loop : loops)
+        {
             if (step < loop.getNumSamples() / samplesPerStep)
+            {
                 EXPECT_NEAR (decibels (hitPeak (loop, step) / hitPeak (song, step)), 0.0f, 0.5f)
                     << "the kick on step " << step << " of a loop of " << loop.getNumSamples() << " samples";
+            }
+        }
     }
 
     // After the song's end only the last kick's decay sounds.

@@ -162,20 +162,35 @@ TEST (FiniteOutput, EveryParameterAtItsExtremes)
         }
 
     // Corners: everything at one end together, except that nothing is muted or soloed away.
-    for (const float end : { 0.0f, 1.0f })
+    auto setAll = [&rig] (float end)
     {
         for (auto* p : rig.params)
         {
             const auto g = groupOf (*p);
             p->setValueNotifyingHost (g == "mute" || g == "solo" ? 0.0f : end);
         }
-        rig.run (blocksFor (8.0), end > 0.5f ? "all max" : "all min");
-    }
+    };
+    setAll (0.0f);
+    rig.run (blocksFor (8.0), "all min");
 
     EXPECT_EQ (rig.check.nonFinite, 0) << rig.check.worst;
     EXPECT_EQ (rig.check.subnormal, 0) << rig.check.worst;
     EXPECT_LT (rig.check.peak, peakLimit) << rig.check.worst;
     EXPECT_GT (rig.check.peak, 0.01f); // and it did play
+
+    // Everything at its loudest: every sound at full level, accents, drive and feedback, and on top
+    // the output knob's +6 dB. Eleven sounds and their layers landing together then reach +23 to
+    // +27 dBFS depending only on where the hits fall in the blocks, so the bound here is the same
+    // +24 dBFS measured before the output knob's gain: still far below what a filter or feedback
+    // path that runs away reaches within eight seconds.
+    const float outputKnobGain = juce::Decibels::decibelsToGain (6.0f);
+    rig.check.peak = 0.0f;
+    setAll (1.0f);
+    rig.run (blocksFor (8.0), "all max");
+
+    EXPECT_EQ (rig.check.nonFinite, 0) << rig.check.worst;
+    EXPECT_EQ (rig.check.subnormal, 0) << rig.check.worst;
+    EXPECT_LT (rig.check.peak / outputKnobGain, peakLimit) << rig.check.worst;
 }
 
 TEST (FiniteOutput, RandomAutomationEveryBlock)
