@@ -74,3 +74,30 @@ screenshot_pixel() {
   /usr/bin/convert "$1" -format \
     "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
+
+# The program keeps its files in the real home of its user (from the user database) when it can
+# write there, whatever HOME says. So that a test neither reads nor writes the files of whoever
+# runs it, the application runs as a user whose real home cannot be made: "nobody" when we are
+# root, else the root of a user namespace of our own (whose /root is not ours to write). Then its
+# folders are the ones under $home. Call after the display is up (the X authority is copied).
+keep_app_out_of_testers_files() {
+  if [ "$(id -u)" = 0 ]; then
+    app_runner="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+    cp "${XAUTHORITY:-$HOME/.Xauthority}" "$home/.Xauthority" 2>/dev/null || true
+    export XAUTHORITY="$home/.Xauthority"
+  elif unshare -r true 2>/dev/null; then
+    app_runner="unshare -r"
+  else
+    fail "cannot keep the application out of the files of the user running the test"
+  fi
+  # And no update check against the real server from a test.
+  mkdir -p "$home/.config/Quaverline/Zumbrel"
+  [ -e "$home/.config/Quaverline/Zumbrel/Settings.xml" ] ||
+    printf '<ZB_SETTINGS autoUpdateCheck="0"/>\n' > "$home/.config/Quaverline/Zumbrel/Settings.xml"
+  hand_home_to_app
+}
+
+# Files the test put into $home belong to the user the application runs as.
+hand_home_to_app() {
+  [ "$(id -u)" != 0 ] || chown -R nobody:nogroup "$home"
+}

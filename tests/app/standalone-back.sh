@@ -21,6 +21,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # shellcheck source=app-window.sh
 . "$(dirname "$0")/app-window.sh"
+keep_app_out_of_testers_files
 
 brightness() { awk -v r="$1" -v g="$2" -v b="$3" 'BEGIN { printf "%d", (r + g + b) / 3 }'; }
 

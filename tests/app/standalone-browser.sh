@@ -27,22 +27,9 @@ miss() { echo "FAIL: $*" | tee -a "$home/failures" >&2; }
 # shellcheck source=app-window.sh
 . "$(dirname "$0")/app-window.sh"
 
-# The program keeps its files in the real home of its user (from the user database) when it can
-# write there, whatever HOME says. So that the test neither reads nor writes the files of whoever
-# runs it, the application runs as a user whose real home cannot be made: "nobody" when we are
-# root, else the root of a user namespace of our own (whose /root is not ours to write). Then its
-# folders are the ones under HOME.
-if [ "$(id -u)" = 0 ]; then
-  app_runner="setpriv --reuid=nobody --regid=nogroup --clear-groups"
-  cp "${XAUTHORITY:-$HOME/.Xauthority}" "$home/.Xauthority" 2>/dev/null || true
-  export XAUTHORITY="$home/.Xauthority"
-elif unshare -r true 2>/dev/null; then
-  app_runner="unshare -r"
-else
-  fail "cannot keep the application out of the files of the user running the test"
-fi
+keep_app_out_of_testers_files
 
-# The user's library, and no update check against the real server from a test.
+# The user's library.
 user="$home/Music/Zumbrel"
 make_kit() {   # make_kit NAME PACK
   local kit="$user/Kits/$1"
@@ -56,8 +43,7 @@ make_kit "Dusty Tape" "TAPE"
 make_kit "Bright Room" "ROOMS"
 mkdir -p "$user/Presets" "$home/.config/Quaverline/Zumbrel"
 printf '<ZUMBRELKIT version="1"><PARAM id="bd_tune" value="3"/></ZUMBRELKIT>\n' > "$user/Presets/Loud Kit.zbkit"
-printf '<ZB_SETTINGS autoUpdateCheck="0"/>\n' > "$home/.config/Quaverline/Zumbrel/Settings.xml"
-[ "$(id -u)" != 0 ] || chown -R nobody:nogroup "$home"
+hand_home_to_app
 
 # A panel area (x y w h of the 1400 x 974 design) on the screen.
 area() {

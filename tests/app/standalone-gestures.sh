@@ -255,6 +255,7 @@ phase_front() {
 if [ "${1:-}" = "--phase" ]; then
   phase="$2" app="$3" artefacts="$4" home="$5"
   read -r screen_w screen_h <<< "$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')"
+  keep_app_out_of_testers_files
   "phase_$phase"
   exit 0
 fi

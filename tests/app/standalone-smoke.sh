@@ -28,6 +28,7 @@ state_of() {
 
 # shellcheck source=app-window.sh
 . "$(dirname "$0")/app-window.sh"
+keep_app_out_of_testers_files
 
 run_once() {
   local shot="$1" click="$2"
