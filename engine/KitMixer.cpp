@@ -1,5 +1,7 @@
 #include "engine/KitMixer.h"
 
+#include "engine/VoiceParamsReading.h"
+
 namespace
 {
 float gainFromDecibels (float db) { return std::pow (10.0f, db / 20.0f); }
@@ -44,35 +46,7 @@ int KitMixer::prepare (double newSampleRate, int blockSize)
 
 VoiceParams KitMixer::readVoiceParams (int sound) const noexcept
 {
-    using namespace ids;
-    auto read = [this, sound] (VoiceParam p) { return parameters.voice (sound, p); };
-
-    VoiceParams params;
-    params.tune = read (tune);
-    params.decay = read (decay) / 100.0f;
-    params.level = read (level) / 100.0f;
-    params.tone = read (tone) / 100.0f;
-    params.cutoff = read (cutoff);
-    params.resonance = read (reso) / 100.0f;
-    params.drive = read (drive) / 100.0f;
-    params.pan = read (pan) / 100.0f;
-    params.pitchLfo = read (plfo) / 100.0f;
-    params.filterLfo = read (flfo) / 100.0f;
-    params.lfoRate = read (lforate);
-    params.lfoShape = juce::roundToInt (read (lfoshape));
-    params.type = juce::roundToInt (read (type));
-    params.useSample = read (source) > 0.5f;
-    params.sampleDecay = read (sdecay) / 100.0f;
-    params.sampleStart = read (sstart) / 100.0f;
-    params.echoSend = read (echo) / 100.0f;
-    params.spaceSend = read (space) / 100.0f;
-    params.pitchEnv = read (pitchenv);
-    params.pitchEnvTime = read (pitchtime) / 1000.0f;
-    params.attack = read (attack) / 1000.0f;
-    params.reverse = read (reverse) > 0.5f;
-    params.stepTune = 0.0f;
-    params.layer = read (layer) / 100.0f;
-    return params;
+    return voiceParamsFrom ([this, sound] (ids::VoiceParam p) { return parameters.voice (sound, p); });
 }
 
 void KitMixer::ensureCapacity (int numSamples)

@@ -1,6 +1,7 @@
 #include "widgets/KitBrowserDrawing.h"
 
 #include "engine/core/PatternModel.h"
+#include "widgets/PanelBackground.h"
 #include "widgets/Theme.h"
 
 namespace kitdrawing
@@ -50,13 +51,7 @@ void paintSound (juce::Graphics& g, juce::Rectangle<float> strip, int sound, con
 void paintBackground (juce::Graphics& g, juce::Rectangle<float> bounds)
 {
     const float w = bounds.getWidth(), h = bounds.getHeight();
-    g.fillAll (juce::Colour (0xff1a1a1d));
-
-    juce::Path body;
-    body.addRoundedRectangle (bounds, 10.0f);
-    theme::fillBrushedMetal (g, body, bounds, true);
-    g.setColour (juce::Colour (0x0dffffff));
-    g.fillRoundedRectangle (bounds, 10.0f);
+    PanelBackground::paintDarkPanel (g, bounds);
 
     text (g, "KIT BROWSER", { 20.0f, 14.0f, 216.0f, 30.0f }, 15.0f, juce::Colour (0xffd8d8dc));
 

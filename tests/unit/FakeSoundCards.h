@@ -8,6 +8,7 @@
 #include "FakeProcessor.h"
 
 #include "engine/ParameterTable.h"
+#include "engine/VoiceParamsReading.h"
 #include "engine/core/VoiceTypes.h"
 #include "engine/plugin/PluginParameters.h"
 #include "widgets/SoundCardModel.h"
@@ -61,32 +62,7 @@ public:
 
     zb::VoiceParams voiceParams (int sound) const override
     {
-        const auto v = [&] (const char* suffix) { return value (sound, suffix); };
-        zb::VoiceParams p;
-        p.tune = v ("tune");
-        p.decay = v ("decay") / 100.0f;
-        p.level = v ("level") / 100.0f;
-        p.tone = v ("tone") / 100.0f;
-        p.cutoff = v ("cutoff");
-        p.resonance = v ("reso") / 100.0f;
-        p.drive = v ("drive") / 100.0f;
-        p.pan = v ("pan") / 100.0f;
-        p.pitchLfo = v ("plfo") / 100.0f;
-        p.filterLfo = v ("flfo") / 100.0f;
-        p.lfoRate = v ("lforate");
-        p.lfoShape = juce::roundToInt (v ("lfoshape"));
-        p.type = juce::roundToInt (v ("type"));
-        p.useSample = v ("source") > 0.5f;
-        p.sampleDecay = v ("sdecay") / 100.0f;
-        p.sampleStart = v ("sstart") / 100.0f;
-        p.echoSend = v ("echo") / 100.0f;
-        p.spaceSend = v ("space") / 100.0f;
-        p.pitchEnv = v ("pitchenv");
-        p.pitchEnvTime = v ("pitchtime") / 1000.0f;
-        p.attack = v ("attack") / 1000.0f;
-        p.reverse = v ("reverse") > 0.5f;
-        p.layer = v ("layer") / 100.0f;
-        return p;
+        return zb::voiceParamsFrom ([&] (zb::ids::VoiceParam p) { return value (sound, zb::ParameterTable::get().voiceSuffix (p)); });
     }
 
     float dynamics() const override { return 0.7f; }
