@@ -271,8 +271,9 @@ struct Metal
     {
         const float e1 = h.env1.level, e2 = h.env2.level;
         double increments[metalFrequencies.size()];
+        const double cyclesPerHertz = j * t.inverseSampleRate;
         for (size_t i = 0; i < metalFrequencies.size(); ++i)
-            increments[i] = metalFrequencies[i] * spread * j * t.inverseSampleRate;
+            increments[i] = metalFrequencies[i] * spread * cyclesPerHertz;
         const float sum = h.squares.process (increments, (int) metalFrequencies.size());
         const float metalSound = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
         const float hiss = h.filterC.process (t.noise()).high;
@@ -339,8 +340,9 @@ struct Tambourine
     {
         const float e1 = h.env1.level, e2 = h.env2.level;
         double increments[jingleFrequencies.size()];
+        const double cyclesPerHertz = j * t.inverseSampleRate;
         for (size_t i = 0; i < jingleFrequencies.size(); ++i)
-            increments[i] = jingleFrequencies[i] * j * t.inverseSampleRate;
+            increments[i] = jingleFrequencies[i] * cyclesPerHertz;
         const float sum = h.squares.process (increments, (int) jingleFrequencies.size());
         const float jingle = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
         const float hiss = h.filterC.process (t.noise()).high;

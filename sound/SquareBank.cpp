@@ -2,7 +2,9 @@
 
 #include "sound/KaiserWindow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -11,19 +13,29 @@ namespace zb
 namespace
 {
 constexpr int halfWidth = SquareBank::delay;
-constexpr int phases = 64; // table points per sample
+constexpr int width = 2 * halfWidth;  // output samples an edge touches
+constexpr int phases = 64;            // table points per sample
+constexpr int ringSize = (int) std::tuple_size<decltype (SquareBank::ring)>::value;
+constexpr int ringMask = ringSize - 1;
 
 // The band-limited unit step at offsets -halfWidth .. +halfWidth samples from the edge, `phases`
 // points per sample: the running integral of a Kaiser-windowed sinc with its cutoff at 0.47 of the
-// rate, normalised to end at exactly 1.
+// rate, normalised to end at exactly 1. Kept as what an edge adds to the naive square, one row per
+// table phase: row p holds, for each of the `width` output samples, the smooth step minus the plain
+// one at that phase, and the slope to the next phase, so an edge is two straight runs of
+// multiply-adds.
 struct StepTable
 {
-    std::array<float, 2 * halfWidth * phases + 2> values {};
+    struct Row
+    {
+        std::array<float, width> residual, slope;
+    };
+    std::array<Row, phases + 1> rows {};
 
     StepTable()
     {
         constexpr double pi = 3.14159265358979323846, cutoff = 0.47, beta = 9.0;
-        const int n = 2 * halfWidth * phases + 1;
+        const int n = width * phases + 1;
         std::vector<double> impulse ((size_t) n), integral ((size_t) n);
         for (int i = 0; i < n; ++i)
         {
@@ -35,74 +47,166 @@ struct StepTable
         }
         for (int i = 1; i < n; ++i)
             integral[(size_t) i] = integral[(size_t) i - 1] + 0.5 * (impulse[(size_t) i] + impulse[(size_t) i - 1]);
+
+        std::vector<float> values ((size_t) n + 1);
         for (int i = 0; i < n; ++i)
             values[(size_t) i] = (float) (integral[(size_t) i] / integral[(size_t) n - 1]);
-        values[(size_t) n] = 1.0f; // guard for the interpolation at the very end
+        values[(size_t) n] = 1.0f; // the step has ended; the last slope reads it
+
+        for (int p = 0; p <= phases; ++p)
+            for (int k = 0; k < width; ++k)
+            {
+                const float here = values[(size_t) (k * phases + p)], next = values[(size_t) (k * phases + p + 1)];
+                const float plain = k >= halfWidth ? 1.0f : 0.0f;
+                rows[(size_t) p].residual[(size_t) k] = here - plain;
+                rows[(size_t) p].slope[(size_t) k] = next - here;
+            }
     }
 };
 
 // Made once, before any audio thread runs.
 const StepTable stepTable;
+
+// Adds height × (residual + f × slope) to `count` ring slots from `first` on.
+void addRun (float* ring, const float* residual, const float* slope, float height, float f, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        ring[k] += height * (residual[k] + f * slope[k]);
+}
 } // namespace
 
 void SquareBank::addStep (float height, double fraction) noexcept
 {
-    // The edge lies `fraction` (0..1) samples before the sample at `index`. Each output sample
-    // around it gets the band-limited step minus the plain step the naive square already has.
+    // The edge lies `fraction` (0..1) samples before the sample at `index`; it reaches from
+    // `halfWidth` samples before that sample to `halfWidth` - 1 after it, which may wrap round the
+    // ring once.
     const double position = fraction * phases;
     const int base = (int) position;
     const float f = (float) (position - base);
-    const float* t = stepTable.values.data() + base;
-    constexpr int mask = (int) std::tuple_size<decltype (ring)>::value - 1;
-    for (int k = -halfWidth; k < halfWidth; ++k)
+    const auto& row = stepTable.rows[(size_t) base];
+    const int first = (index - halfWidth) & ringMask;
+    const int straight = std::min (width, ringSize - first);
+    addRun (ring.data() + first, row.residual.data(), row.slope.data(), height, f, straight);
+    addRun (ring.data(), row.residual.data() + straight, row.slope.data() + straight, height, f, width - straight);
+}
+
+void SquareBank::advance (int square, double increment) noexcept
+{
+    double& ph = phase[(size_t) square];
+    if (! (increment > 0.0 && increment < 0.45))
     {
-        const float* p = t + (k + halfWidth) * phases;
-        const float smooth = p[0] + f * (p[1] - p[0]);
-        ring[(size_t) ((index + k) & mask)] += height * (k >= 0 ? smooth - 1.0f : smooth);
+        if (increment > 0.0 && std::isfinite (increment))
+        {
+            ph += increment;
+            ph -= std::floor (ph);
+        }
+        return;
     }
+
+    const double next = ph + increment;
+    if (ph < 0.5 && next >= 0.5)
+        addStep (-2.0f, (next - 0.5) / increment);
+    if (next >= 1.0)
+    {
+        ph = next - 1.0;
+        addStep (2.0f, ph / increment);
+    }
+    else
+    {
+        ph = next;
+    }
+}
+
+float SquareBank::plainSum (int count) const noexcept
+{
+    float sum = 0.0f;
+    for (int i = 0; i < count; ++i)
+        if (audible[(size_t) i])
+            sum += phase[(size_t) i] < 0.5 ? 1.0f : -1.0f;
+    return sum;
+}
+
+void SquareBank::noteIncrements (const double* increments, int count) noexcept
+{
+    constexpr double never = std::numeric_limits<double>::infinity();
+    knownCount = count;
+    for (int i = 0; i < maxSquares; ++i)
+    {
+        const double increment = i < count ? increments[i] : 0.0;
+        const bool moves = increment > 0.0 && std::isfinite (increment);
+        known[(size_t) i] = increment;
+        audible[(size_t) i] = increment > 0.0 && increment < 0.45;
+        stepBy[(size_t) i] = moves ? increment : 0.0;
+        // A square left out only needs attention when its phase wraps.
+        nextEdge[(size_t) i] = ! moves ? never : audible[(size_t) i] && phase[(size_t) i] < 0.5 ? 0.5 : 1.0;
+    }
+    naive = plainSum (count);
+}
+
+float SquareBank::processWhole (const double* increments, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const double increment = increments[i];
+        if (! started && increment > 0.0 && increment < 0.45)
+            addStep (phase[(size_t) i] < 0.5 ? 1.0f : -1.0f, 0.0); // the square starts from silence
+        advance (i, increment);
+    }
+    started = true;
+    noteIncrements (increments, count);
+    return naive;
 }
 
 float SquareBank::process (const double* increments, int count) noexcept
 {
-    constexpr int mask = (int) std::tuple_size<decltype (ring)>::value - 1;
-    float naive = 0.0f;
+    count = std::clamp (count, 0, maxSquares);
+    // Every increment is compared, without an early way out: a branch-free loop the compiler
+    // vectorises is cheaper than a branch per square.
+    bool changed = ! started || count != knownCount;
     for (int i = 0; i < count; ++i)
-    {
-        const double increment = increments[i];
-        double& ph = phase[(size_t) i];
-        if (! (increment > 0.0 && increment < 0.45))
-        {
-            if (increment > 0.0 && std::isfinite (increment))
-            {
-                ph += increment;
-                ph -= std::floor (ph);
-            }
-            continue;
-        }
-        if (! started)
-            addStep (ph < 0.5 ? 1.0f : -1.0f, 0.0); // the square starts from silence
+        changed |= increments[i] != known[(size_t) i];
 
-        const double next = ph + increment;
-        if (ph < 0.5 && next >= 0.5)
-            addStep (-2.0f, (next - 0.5) / increment);
-        if (next >= 1.0)
+    if (changed)
+    {
+        processWhole (increments, count);
+    }
+    else
+    {
+        std::array<double, maxSquares> next;
+        bool edge = false;
+        for (size_t i = 0; i < (size_t) maxSquares; ++i)
         {
-            ph = next - 1.0;
-            addStep (2.0f, ph / increment);
+            next[i] = phase[i] + stepBy[i];
+            edge |= next[i] >= nextEdge[i];
+        }
+
+        if (! edge)
+        {
+            phase = next;
         }
         else
         {
-            ph = next;
+            for (int i = 0; i < count; ++i)
+            {
+                if (next[(size_t) i] >= nextEdge[(size_t) i])
+                {
+                    advance (i, increments[i]);
+                    nextEdge[(size_t) i] = audible[(size_t) i] && phase[(size_t) i] < 0.5 ? 0.5 : 1.0;
+                }
+                else
+                {
+                    phase[(size_t) i] = next[(size_t) i];
+                }
+            }
+            naive = plainSum (count);
         }
-        naive += ph < 0.5 ? 1.0f : -1.0f;
     }
-    started = true;
 
-    ring[(size_t) (index & mask)] += naive;
-    auto& slot = ring[(size_t) ((index - halfWidth) & mask)];
+    ring[(size_t) (index & ringMask)] += naive;
+    auto& slot = ring[(size_t) ((index - halfWidth) & ringMask)];
     const float out = slot;
     slot = 0.0f;
-    index = (index + 1) & mask;
+    index = (index + 1) & ringMask;
     return out;
 }
 } // namespace zb

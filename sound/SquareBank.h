@@ -9,14 +9,19 @@ namespace zb
 // 0.55 of it by 50 dB or more (90 dB from 0.6 on), so the harmonics that would fold back under
 // 20 kHz at 44.1 kHz are gone, even for squares in the top octaves where plain polynomial steps let
 // them through. The sum comes out `delay` samples late (the sinc looks ahead); the start of each
-// square is band-limited too. About as cheap as a naive square away from the edges; an edge costs
-// 2 × delay table reads.
+// square is band-limited too.
+//
+// Between edges a sample costs one addition and one comparison per square: the bank remembers the
+// increments it was last given, the phase each square's next edge lies at and the plain sum of the
+// squares, and works all of that out again only when an edge comes or an increment changes. An
+// edge costs 2 × delay table reads, done as two straight runs the compiler vectorises.
 struct SquareBank
 {
     static constexpr int maxSquares = 6;
     static constexpr int delay = 16;   // the half-width of the edge, in samples
 
-    std::array<double, maxSquares> phase {}; // 0..1; +1 below 0.5, -1 from 0.5 on
+    // 0..1; +1 below 0.5, -1 from 0.5 on. May be set before the first call of process.
+    std::array<double, maxSquares> phase {};
     std::array<float, 4 * delay> ring {};    // the output under construction, around `index`
     int index = 0;
     bool started = false;
@@ -27,6 +32,18 @@ struct SquareBank
     float process (const double* increments, int count) noexcept;
 
 private:
+    // What the samples between edges need, made from the increments in `known`.
+    std::array<double, maxSquares> known {};     // the increments this was worked out for
+    std::array<double, maxSquares> stepBy {};    // what each phase moves by in a sample (0: it stands)
+    std::array<double, maxSquares> nextEdge {};  // the phase at which the square next needs attention
+    std::array<bool, maxSquares> audible {};
+    int knownCount = -1;
+    float naive = 0.0f;                          // the plain sum of the audible squares
+
+    float processWhole (const double* increments, int count) noexcept;
+    void advance (int square, double increment) noexcept;
+    void noteIncrements (const double* increments, int count) noexcept;
+    float plainSum (int count) const noexcept;
     void addStep (float height, double fraction) noexcept;
 };
 } // namespace zb
