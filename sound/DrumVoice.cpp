@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -647,11 +648,28 @@ int DrumVoice::renderVoiced (const Output& o, float* y, int count, float tone) n
     if (handOverLeft > 0)
         mixHandOver (x, sounding, count);
 
+    // The drive over the whole run first, four samples at a time without a jump; only the filter
+    // has to go sample by sample. The run is padded with silence to whole fours.
+    static_assert (controlInterval % 4 == 0);
+    for (int i = sounding; i < controlInterval && (i & 3) != 0; ++i)
+        x[i] = 0.0f;
+    float driven[controlInterval];
+    for (int i = 0; i < sounding; i += 4)
+    {
+        Float4 in;
+        std::memcpy (&in, x + i, sizeof in);
+        const Float4 out = fastmath::tanh (o.driveGain * in) * o.makeup;
+        std::memcpy (driven + i, &out, sizeof out);
+    }
+    // A copy of the filter stays in registers: the stores into y could otherwise be the filter's
+    // own members as far as the compiler knows, so every sample would reload and store them.
+    Svf f = filter;
     for (int i = 0; i < sounding; ++i)
     {
-        y[i] = filter.process (fastmath::tanh (o.driveGain * x[i]) * o.makeup).low * o.scale;
-        filter.flushTinyState();
+        y[i] = f.process (driven[i]).low * o.scale;
+        f.flushTinyState();
     }
+    filter = f;
     return sounding;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "sound/VectorLanes.h"
+
 namespace zb::fastmath
 {
 // Inline replacements for the library's sin, tan, exp2 and tanh on the per-sample paths. They work
@@ -84,39 +86,73 @@ inline double exp2 (double y) noexcept
     return p * scale;
 }
 
-// tanh: near zero, where most audio sits, an odd polynomial (relative error 3e-10); further out a
-// rational function of x^2 (a least-squares fit with equal ripple on |x| <= 10, where tanh has
-// reached 1 in float), relative error 2e-8, so the float result is within one step of the exact
-// one. A NaN stays NaN.
+// The two halves of tanh below, written once for plain numbers and for lanes of them (anything
+// with +, * and / that takes a double on either side).
+
+// tanh(a) for 0 <= a < 1/2: an odd polynomial, relative error 3e-10.
+template <typename Real>
+inline Real tanhNearZero (Real a) noexcept
+{
+    const Real t = a * a;
+    return a * (0.99999999968054979
+                + t * (-0.33333324120220519
+                + t * (0.13332900258320792
+                + t * (-0.053893224570864577
+                + t * (0.021273822075600882
+                + t * -0.0066120141347143701)))));
+}
+
+// tanh(x) for |x| <= 10: a rational function of x^2 (a least-squares fit with equal ripple, where
+// tanh has reached 1 in float), relative error 2e-8 over the whole range, so the float result is
+// within one step of the exact one.
+template <typename Real>
+inline Real tanhRational (Real x) noexcept
+{
+    const Real t = x * x;
+    const Real p = 0.99999998060345812
+                   + t * (0.13039243278108173
+                   + t * (0.003054173070469646
+                   + t * (1.0641442979398943e-5
+                   + t * (-1.8204321073628728e-8
+                   + t * (4.3447489980237219e-11
+                   + t * -6.2121195140136045e-14)))));
+    const Real q = 1.0
+                   + t * (0.46372559480335211
+                   + t * (0.024296290585276133
+                   + t * 0.00024740793283005343));
+    return x * p / q;
+}
+
+// tanh: near zero, where most audio sits, the polynomial; further out the rational function. A NaN
+// stays NaN.
 inline double tanh (double x) noexcept
 {
     const double a = std::abs (x);
     if (a < 0.5)
     {
-        const double t = a * a;
-        const double r = a * (0.99999999968054979
-                              + t * (-0.33333324120220519
-                              + t * (0.13332900258320792
-                              + t * (-0.053893224570864577
-                              + t * (0.021273822075600882
-                              + t * -0.0066120141347143701)))));
+        const double r = tanhNearZero (a);
         return x < 0.0 ? -r : r;
     }
+    return tanhRational (std::min (std::max (x, -10.0), 10.0));
+}
 
-    x = std::min (std::max (x, -10.0), 10.0);
-    const double t = x * x;
-    const double p = 0.99999998060345812
-                     + t * (0.13039243278108173
-                     + t * (0.003054173070469646
-                     + t * (1.0641442979398943e-5
-                     + t * (-1.8204321073628728e-8
-                     + t * (4.3447489980237219e-11
-                     + t * -6.2121195140136045e-14)))));
-    const double q = 1.0
-                     + t * (0.46372559480335211
-                     + t * (0.024296290585276133
-                     + t * 0.00024740793283005343));
-    return x * p / q;
+// tanh lane by lane, with the same results as tanh bit for bit but without a jump: both halves are
+// worked out and each lane picks its own, so audio that crosses +-1/2 at random costs no
+// mispredicted branches.
+inline Double2 tanh (Double2 x) noexcept
+{
+    const Double2 a = absOf (x);
+    const Double2 r = tanhNearZero (a);
+    const Double2 nearZero = x < 0.0 ? -r : r;
+    Double2 limited = x < -10.0 ? Double2 { -10.0, -10.0 } : x; // as std::max and std::min: a NaN stays
+    limited = 10.0 < limited ? Double2 { 10.0, 10.0 } : limited;
+    return a < 0.5 ? nearZero : tanhRational (limited);
+}
+
+// Four floats at once, each as tanh (float).
+inline Float4 tanh (Float4 x) noexcept
+{
+    return toFloat (tanh (lowPairToDouble (x)), tanh (highPairToDouble (x)));
 }
 
 inline float tanh (float x) noexcept { return (float) tanh ((double) x); }

@@ -1,7 +1,7 @@
 #include "engine/effects/EchoEffect.h"
-#include "engine/effects/Denormals.h"
 #include "engine/effects/Silence.h"
 #include "sound/FastMath.h"
+#include "sound/VectorLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +13,28 @@ namespace
 constexpr double echoLengthsInQuarters[EchoEffect::numTimes] = { 0.25, 1.0 / 3.0, 0.5, 0.75, 1.0, 1.5, 2.0 };
 constexpr double twoPi = 6.283185307179586476925286766559;
 
-// One trip through the feedback path: 4.5 kHz low-pass, then a 140 Hz high-pass made as the
-// difference to a second low-pass, then tape-like saturation.
-float shapeFeedback (float input, float& lowPass, float& highPassLowPass, float lowPassCoefficient,
-                     float highPassCoefficient) noexcept
+// Feedback states that decay towards silence snap to zero, as flushTiny does, both lanes at once.
+Float4 flushTinyLanes (Float4 x) noexcept
 {
-    lowPass = flushTiny (lowPass + lowPassCoefficient * (input - lowPass));
-    highPassLowPass = flushTiny (highPassLowPass + highPassCoefficient * (lowPass - highPassLowPass));
-    return flushTiny (fastmath::tanh (lowPass - highPassLowPass));
+    return absOf (x) < 1.0e-20f ? Float4 {} : x;
+}
+
+// The two one-pole steps of the feedback path, left and right side by side: 4.5 kHz low-pass,
+// then a 140 Hz high-pass made as the difference to a second low-pass. What comes out still has to
+// be saturated (saturate below), which does not feed back into these states.
+Double2 filterFeedback (Float4 input, Float4& lowPass, Float4& highPassLowPass, float lowPassCoefficient,
+                        float highPassCoefficient) noexcept
+{
+    lowPass = flushTinyLanes (lowPass + lowPassCoefficient * (input - lowPass));
+    highPassLowPass = flushTinyLanes (highPassLowPass + highPassCoefficient * (lowPass - highPassLowPass));
+    return lowPairToDouble (lowPass - highPassLowPass);
+}
+
+// The tape-like saturation at the end of the feedback path, both sides at once and without a jump.
+Float4 saturate (Double2 filtered) noexcept
+{
+    const Double2 shaped = fastmath::tanh (filtered);
+    return flushTinyLanes (Float4 { (float) shaped[0], (float) shaped[1], 0.0f, 0.0f });
 }
 
 float readLine (const std::vector<float>& line, double position) noexcept
@@ -124,40 +138,71 @@ void EchoEffect::process (const float* send, float* destLeft, float* destRight, 
     double wobbleCos = fastmath::sinCycles (wobblePhase * (1.0 / twoPi) + 0.25);
     // The wobble may stretch a delay already at the line's limit; the read must stay inside it.
     const double longestDelay = (double) length - 2.0;
+    // The filter states stay in registers for the block.
+    Float4 lowPass { lowPassLeft, lowPassRight, 0.0f, 0.0f };
+    Float4 highPassLowPass { highPassLeft, highPassRight, 0.0f, 0.0f };
 
-    for (int i = 0; i < numSamples; ++i)
+    double delaySmoothed = smoothedDelay, phase = wobblePhase;
+    int write = writeIndex, silent = silentWrites;
+
+    // The samples go in runs whose reads all come before their writes: the saturation, the long
+    // part of a trip, then runs for a whole run at once instead of holding up the filters. The
+    // shortest delay, 8 samples less the wobble's 0.12 %, reads at least 7 samples back, so no
+    // read within a run reaches a sample written in the same run.
+    constexpr int runLength = 7;
+    for (int start = 0; start < numSamples; start += runLength)
     {
-        smoothedDelay += smoothingCoefficient * (target - smoothedDelay);
-        wobblePhase += wobbleStep;
-        const double nextSin = wobbleSin * stepCos + wobbleCos * stepSin;
-        wobbleCos = wobbleCos * stepCos - wobbleSin * stepSin;
-        wobbleSin = nextSin; // sin (wobblePhase)
-        const double delay = std::min (smoothedDelay * (1.0 + 0.0012 * wobbleSin), longestDelay);
+        const int run = std::min (runLength, numSamples - start);
+        Double2 filtered[runLength];
+        for (int k = 0; k < run; ++k)
+        {
+            const int i = start + k;
+            delaySmoothed += smoothingCoefficient * (target - delaySmoothed);
+            phase += wobbleStep;
+            const double nextSin = wobbleSin * stepCos + wobbleCos * stepSin;
+            wobbleCos = wobbleCos * stepCos - wobbleSin * stepSin;
+            wobbleSin = nextSin; // sin (phase)
+            const double delay = std::min (delaySmoothed * (1.0 + 0.0012 * wobbleSin), longestDelay);
 
-        double position = (double) writeIndex - delay;
-        if (position < 0.0)
-            position += (double) length;
+            int readAt = write + k;
+            if (readAt >= length)
+                readAt -= length;
+            double position = (double) readAt - delay;
+            if (position < 0.0)
+                position += (double) length;
 
-        const float L = readLine (lineLeft, position);
-        const float R = readLine (lineRight, position);
+            const float L = readLine (lineLeft, position);
+            const float R = readLine (lineRight, position);
 
-        const float input = send != nullptr ? send[i] : 0.0f;
-        const float writtenLeft = shapeFeedback (R * feedback + input, lowPassLeft, highPassLeft, lowPassCoefficient,
-                                                 highPassCoefficient);
-        const float writtenRight = shapeFeedback (L * feedback, lowPassRight, highPassRight, lowPassCoefficient,
-                                                  highPassCoefficient);
-        lineLeft[(size_t) writeIndex] = writtenLeft;
-        lineRight[(size_t) writeIndex] = writtenRight;
-        silentWrites = writtenLeft == 0.0f && writtenRight == 0.0f ? silentWrites + 1 : 0;
-        if (++writeIndex >= length)
-            writeIndex = 0;
+            const float input = send != nullptr ? send[i] : 0.0f;
+            filtered[k] = filterFeedback (Float4 { R * feedback + input, L * feedback, 0.0f, 0.0f }, lowPass,
+                                          highPassLowPass, lowPassCoefficient, highPassCoefficient);
 
-        if (destLeft != nullptr)
-            destLeft[i] += level * L;
-        if (destRight != nullptr)
-            destRight[i] += level * R;
+            if (destLeft != nullptr)
+                destLeft[i] += level * L;
+            if (destRight != nullptr)
+                destRight[i] += level * R;
+        }
+
+        for (int k = 0; k < run; ++k)
+        {
+            const Float4 written = saturate (filtered[k]);
+            lineLeft[(size_t) write] = written[0];
+            lineRight[(size_t) write] = written[1];
+            silent = written[0] == 0.0f && written[1] == 0.0f ? silent + 1 : 0;
+            if (++write >= length)
+                write = 0;
+        }
     }
 
+    smoothedDelay = delaySmoothed;
+    wobblePhase = phase;
+    writeIndex = write;
+    silentWrites = silent;
+    lowPassLeft = lowPass[0];
+    lowPassRight = lowPass[1];
+    highPassLeft = highPassLowPass[0];
+    highPassRight = highPassLowPass[1];
     while (wobblePhase > twoPi)
         wobblePhase -= twoPi;
     silentWrites = std::min (silentWrites, length);

@@ -3,7 +3,9 @@
 #include "sound/FastMath.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace fm = zb::fastmath;
 
@@ -34,4 +36,34 @@ TEST (FastMath, AgreesWithTheLibraryWellWithinFloatRounding)
     EXPECT_EQ (fm::tanh (50.0f), 1.0f);
     EXPECT_EQ (fm::tanh (-std::numeric_limits<float>::infinity()), -1.0f);
     EXPECT_TRUE (std::isnan (fm::tanh (std::numeric_limits<float>::quiet_NaN())));
+}
+
+// The lane forms are the scalar tanh bit for bit, on both sides of every switch between its halves
+// (+-1/2, +-10), at the signed zeros, beyond the range and for NaN, in every lane.
+TEST (FastMath, TanhOverLanesIsTheScalarTanhBitForBit)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> inputs { 0.0, -0.0, 0.5, -0.5, std::nextafter (0.5, 0.0), -std::nextafter (0.5, 0.0),
+                                 10.0, -10.0, std::nextafter (10.0, 11.0), 1.0e-30, -3.0e-9, 1.0e6, inf, -inf, nan };
+    for (int i = 0; i <= 40000; ++i)
+        inputs.push_back (24.0 * i / 40000.0 - 12.0);
+    std::vector<float> floatInputs (inputs.begin(), inputs.end());
+    floatInputs.push_back (std::nextafter (0.5f, 0.0f));
+
+    const auto sameBits = [] (auto a, auto b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    for (size_t i = 0; i + 1 < inputs.size(); ++i)
+    {
+        const double a = inputs[i], b = inputs[i + 1];
+        const zb::Double2 pair = fm::tanh (zb::Double2 { a, b });
+        EXPECT_TRUE (sameBits (pair[0], fm::tanh (a)) && sameBits (pair[1], fm::tanh (b))) << a << ", " << b;
+    }
+    for (size_t i = 0; i + 1 < floatInputs.size(); ++i)
+    {
+        const float a = floatInputs[i], b = floatInputs[i + 1];
+        const zb::Float4 four = fm::tanh (zb::Float4 { a, b, -a, -b });
+        EXPECT_TRUE (sameBits (four[0], fm::tanh (a)) && sameBits (four[1], fm::tanh (b))
+                     && sameBits (four[2], fm::tanh (-a)) && sameBits (four[3], fm::tanh (-b)))
+            << a << ", " << b;
+    }
 }
