@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace zb
 {
@@ -54,6 +55,26 @@ struct CircuitTools
         if (phase >= 1.0)
             phase -= std::floor (phase);
         return (float) fastmath::sinOfPhase (phase);
+    }
+
+    struct SinePair
+    {
+        float first, second;
+    };
+
+    // Two oscillators side by side, phases[0] and phases[1], each as sine would run it.
+    SinePair sines (double* phases, double first, double second) const noexcept
+    {
+        Double2 p;
+        std::memcpy (&p, phases, sizeof p);
+        p = p + Double2 { first, second } * inverseSampleRate;
+        if (p[0] >= 1.0 || p[1] >= 1.0)
+            for (int k = 0; k < 2; ++k)
+                if (p[k] >= 1.0)
+                    p[k] -= std::floor (p[k]);
+        std::memcpy (phases, &p, sizeof p);
+        const Double2 s = fastmath::sinOfPhase (p);
+        return { (float) s[0], (float) s[1] };
     }
 
     // The per-sample multiplier that falls by 60 dB in `seconds` (at least half a millisecond).

@@ -75,8 +75,8 @@ struct Snare
     static float render (VoiceHit& h, CircuitTools& t, double j, float tone, bool&) noexcept
     {
         const double m = 1.0 + 0.45 * h.env3.level;
-        const float body = fastmath::tanh (1.3f * (0.62f * t.sine (h.bodyPhase[0], 182.0 * m * j)
-                                                   + 0.38f * t.sine (h.bodyPhase[1], 331.0 * m * j)));
+        const auto s = t.sines (h.bodyPhase.data(), 182.0 * m * j, 331.0 * m * j);
+        const float body = fastmath::tanh (1.3f * (0.62f * s.first + 0.38f * s.second));
         const float snares = h.filterB.process (t.noise()).high;
         return (0.62f - 0.22f * tone) * body * h.env1.level + (0.12f + 0.5f * tone) * snares * h.env2.level;
     }
@@ -116,14 +116,15 @@ struct Drum
         if constexpr (tom)
         {
             const double f = baseFor (t.voice) * j * (1.0 + e3 * (0.12 + 0.9 * tone));
-            const float body = fastmath::tanh (1.25f * (t.sine (h.bodyPhase[0], f) + 0.2f * e2 * t.sine (h.bodyPhase[1], 1.52 * f)));
+            const auto s = t.sines (h.bodyPhase.data(), f, 1.52 * f);
+            const float body = fastmath::tanh (1.25f * (s.first + 0.2f * e2 * s.second));
             return 0.6f * body * e1 + 0.5f * h.filterA.process (t.noise()).low * e4;
         }
         else
         {
             const double f = baseFor (t.voice) * j * (1.0 + e3 * (conga ? 0.12 : 0.18));
-            const float overtone = t.sine (h.bodyPhase[1], (conga ? 2.02 : 2.38) * f);
-            const float body = fastmath::tanh (1.15f * (t.sine (h.bodyPhase[0], f) + (conga ? 0.14f : 0.2f) * e2 * overtone));
+            const auto s = t.sines (h.bodyPhase.data(), f, (conga ? 2.02 : 2.38) * f);
+            const float body = fastmath::tanh (1.15f * (s.first + (conga ? 0.14f : 0.2f) * e2 * s.second));
             return 0.62f * body * e1 + 0.5f * (0.15f + 1.1f * tone) * h.filterA.process (t.noise()).band * e4;
         }
     }
@@ -147,7 +148,8 @@ struct Rim
     static float render (VoiceHit& h, CircuitTools& t, double j, float tone, bool&) noexcept
     {
         const float e1 = h.env1.level, e4 = h.env4.level;
-        const float s = 0.55f * t.sine (h.bodyPhase[0], 455.0 * j) + 0.45f * t.sine (h.bodyPhase[1], 1660.0 * j);
+        const auto tones = t.sines (h.bodyPhase.data(), 455.0 * j, 1660.0 * j);
+        const float s = 0.55f * tones.first + 0.45f * tones.second;
         const float b = h.filterA.process (s + 0.4f * e4 * t.noise()).band;
         return 0.5f * e1 * fastmath::tanh (2.6f * ((0.7f - 0.4f * tone) * s + (0.5f + 0.9f * tone) * b));
     }
@@ -172,7 +174,8 @@ struct Clave
     static float render (VoiceHit& h, CircuitTools& t, double j, float tone, bool&) noexcept
     {
         const float e1 = h.env1.level, e4 = h.env4.level;
-        const float s = t.sine (h.bodyPhase[0], 2480.0 * j) + 0.35f * tone * t.sine (h.bodyPhase[1], 3769.6 * j);
+        const auto tones = t.sines (h.bodyPhase.data(), 2480.0 * j, 3769.6 * j);
+        const float s = tones.first + 0.35f * tone * tones.second;
         return 0.5f * s * e1 + 0.35f * h.filterA.process (t.noise()).band * e4;
     }
 };
@@ -279,7 +282,8 @@ struct Metal
         const float hiss = h.filterC.process (t.noise()).high;
         if constexpr (ride)
         {
-            const float bell = 0.5f * t.sine (h.extraPhase[0], 2830.0 * j) + 0.32f * t.sine (h.extraPhase[1], 4690.0 * j);
+            const auto partials = t.sines (h.extraPhase.data(), 2830.0 * j, 4690.0 * j);
+            const float bell = 0.5f * partials.first + 0.32f * partials.second;
             return e1 * (1.5f * metalSound + 0.12f * hiss) + 0.32f * tone * e2 * bell;
         }
         else

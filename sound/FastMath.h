@@ -16,10 +16,12 @@ namespace zb::fastmath
 
 // Polynomial fits (Chebyshev, then expanded) on the ranges named; errors are the fits' maxima.
 
-// sin(2 pi q) / q as a polynomial in q^2, for |q| <= 1/4; relative error 5e-14.
-inline double sinQuarterCycle (double q) noexcept
+// sin(2 pi q) / q as a polynomial in q^2, for |q| <= 1/4; relative error 5e-14. For plain numbers
+// and lanes of them.
+template <typename Real>
+inline Real sinQuarterCycle (Real q) noexcept
 {
-    const double t = q * q;
+    const Real t = q * q;
     return q * (6.2831853071792701
                 + t * (-41.341702239903672
                 + t * (81.605249149015829
@@ -57,6 +59,14 @@ inline double sinCycles (double phase) noexcept
 inline double sinOfPhase (double phase) noexcept
 {
     return sinHalfCycle (phase < 0.5 ? phase : phase - 1.0);
+}
+
+// sinOfPhase of two oscillators at once, lane by lane the same values, without a jump.
+inline Double2 sinOfPhase (Double2 phase) noexcept
+{
+    Double2 q = phase < 0.5 ? phase : phase - 1.0;
+    q = q > 0.25 ? 0.5 - q : (q < -0.25 ? -0.5 - q : q);
+    return sinQuarterCycle (q);
 }
 
 // tan(pi x r) for 0 <= r < 1/2: the ratio of two accurate sines, so the result keeps its relative
