@@ -37,13 +37,17 @@ Float4 saturate (Double2 filtered) noexcept
     return flushTinyLanes (Float4 { (float) shaped[0], (float) shaped[1], 0.0f, 0.0f });
 }
 
-float readLine (const std::vector<float>& line, double position) noexcept
+// Both lines at once, interpolated between the two samples around position.
+Float4 readLines (const std::vector<float>& lines, int length, double position) noexcept
 {
-    const int size = (int) line.size();
-    const int i0 = std::clamp ((int) position, 0, size - 1);
-    const int i1 = i0 + 1 < size ? i0 + 1 : 0;
+    const int i0 = std::clamp ((int) position, 0, length - 1);
+    const int i1 = i0 + 1 < length ? i0 + 1 : 0;
     const auto frac = (float) (position - (double) i0);
-    return line[(size_t) i0] + frac * (line[(size_t) i1] - line[(size_t) i0]);
+    const float* p0 = lines.data() + 2 * i0;
+    const float* p1 = lines.data() + 2 * i1;
+    const Float4 y0 { p0[0], p0[1], 0.0f, 0.0f };
+    const Float4 y1 { p1[0], p1[1], 0.0f, 0.0f };
+    return y0 + frac * (y1 - y0);
 }
 } // namespace
 
@@ -51,8 +55,8 @@ void EchoEffect::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     const auto length = (size_t) (sampleRate * 4.5 + 4.0);
-    lineLeft.assign (length, 0.0f);
-    lineRight.assign (length, 0.0f);
+    lineLength = (int) length;
+    lines.assign (2 * length, 0.0f);
     lowPassCoefficient = (float) (1.0 - std::exp (-twoPi * 4500.0 / sampleRate));
     highPassCoefficient = (float) (1.0 - std::exp (-twoPi * 140.0 / sampleRate));
     smoothingCoefficient = 1.0 - std::exp (-1.0 / (sampleRate * 0.06));
@@ -61,8 +65,7 @@ void EchoEffect::prepare (double newSampleRate)
 
 void EchoEffect::reset() noexcept
 {
-    std::fill (lineLeft.begin(), lineLeft.end(), 0.0f);
-    std::fill (lineRight.begin(), lineRight.end(), 0.0f);
+    std::fill (lines.begin(), lines.end(), 0.0f);
     writeIndex = 0;
     silentWrites = getLineLength();
     smoothedDelay = -1.0;
@@ -171,8 +174,8 @@ void EchoEffect::process (const float* send, float* destLeft, float* destRight, 
             if (position < 0.0)
                 position += (double) length;
 
-            const float L = readLine (lineLeft, position);
-            const float R = readLine (lineRight, position);
+            const Float4 read = readLines (lines, length, position);
+            const float L = read[0], R = read[1];
 
             const float input = send != nullptr ? send[i] : 0.0f;
             filtered[k] = filterFeedback (Float4 { R * feedback + input, L * feedback, 0.0f, 0.0f }, lowPass,
@@ -187,8 +190,8 @@ void EchoEffect::process (const float* send, float* destLeft, float* destRight, 
         for (int k = 0; k < run; ++k)
         {
             const Float4 written = saturate (filtered[k]);
-            lineLeft[(size_t) write] = written[0];
-            lineRight[(size_t) write] = written[1];
+            lines[2 * (size_t) write] = written[0];
+            lines[2 * (size_t) write + 1] = written[1];
             silent = written[0] == 0.0f && written[1] == 0.0f ? silent + 1 : 0;
             if (++write >= length)
                 write = 0;

@@ -33,7 +33,7 @@ public:
     // The delay the echo heads for at this tempo and time, in samples.
     double targetDelay (int timeIndex, double tempo) const noexcept;
 
-    int getLineLength() const noexcept { return (int) lineLeft.size(); }
+    int getLineLength() const noexcept { return lineLength; }
     double getSmoothedDelay() const noexcept { return smoothedDelay; }
 
     // True while both lines and every filter state hold only zeros.
@@ -48,7 +48,8 @@ private:
     double tempoSetting = 120.0;
     double smoothedDelay = -1.0;
     double wobblePhase = 0.0;
-    std::vector<float> lineLeft, lineRight;
+    std::vector<float> lines; // the left and the right line side by side, one pair per sample
+    int lineLength = 0;
     int writeIndex = 0;
     int silentWrites = 0; // zeros written into both lines in a row, up to their length
     float lowPassLeft = 0.0f, lowPassRight = 0.0f;

@@ -451,7 +451,9 @@ TEST (Echo, TargetDelayFollowsNoteTempoAndLimits)
 TEST (Echo, FirstRepeatLeftThenRightOneDelayLater)
 {
     struct Case { int index; double tempo; };
-    for (const auto& c : { Case { 3, 124.0 }, Case { 6, 20.0 } })
+    // The last case runs at the shortest delay, 8 samples, where each repeat is read back almost
+    // as soon as it was written.
+    for (const auto& c : { Case { 3, 124.0 }, Case { 6, 20.0 }, Case { 0, 100000.0 } })
     {
         SCOPED_TRACE (c.tempo);
         zb::EchoEffect echo;
