@@ -166,12 +166,17 @@ float SquareBank::process (const double* increments, int count) noexcept
     for (int i = 0; i < count; ++i)
         changed |= increments[i] != known[(size_t) i];
 
-    if (changed)
+    if (! started)
     {
         processWhole (increments, count);
     }
     else
     {
+        // New increments only move the squares on by new steps: the phase of each next edge and
+        // the plain sum stand as they were, so the step below is the same as a whole one.
+        if (changed)
+            noteIncrements (increments, count);
+
         std::array<double, maxSquares> next;
         bool edge = false;
         for (size_t i = 0; i < (size_t) maxSquares; ++i)
