@@ -30,11 +30,17 @@ Double2 filterFeedback (Float4 input, Float4& lowPass, Float4& highPassLowPass, 
     return lowPairToDouble (lowPass - highPassLowPass);
 }
 
+// What the lines take in below -140 dBFS is written as silence: a tail that quiet is gone, and
+// the echo can rest one line length later instead of feeding it round until the states reach the
+// denormal guard (half a minute at moderate feedback).
+constexpr float lineFloor = 1.0e-7f;
+
 // The tape-like saturation at the end of the feedback path, both sides at once and without a jump.
 Float4 saturate (Double2 filtered) noexcept
 {
     const Double2 shaped = fastmath::tanh (filtered);
-    return flushTinyLanes (Float4 { (float) shaped[0], (float) shaped[1], 0.0f, 0.0f });
+    const Float4 written { (float) shaped[0], (float) shaped[1], 0.0f, 0.0f };
+    return absOf (written) < lineFloor ? Float4 {} : written;
 }
 
 // Both lines at once, interpolated between the two samples around position.

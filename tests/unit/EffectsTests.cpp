@@ -540,6 +540,24 @@ TEST (Echo, RestingThroughSilenceChangesNothing)
     EXPECT_EQ (resting.getSmoothedDelay(), running.getSmoothedDelay());
 }
 
+// A full-scale burst at moderate feedback: once its repeats have sunk below -140 dBFS the echo
+// writes silence and rests a line length later, well inside half a minute even at the long 3/16.
+TEST (Echo, RestsSoonAfterItsRepeatsHaveDied)
+{
+    struct Case { int timeIndex; int seconds; };
+    for (const auto& c : { Case { 0, 9 }, Case { 3, 13 } })
+    {
+        SCOPED_TRACE (c.timeIndex);
+        zb::EchoEffect echo;
+        echo.prepare (rate);
+        auto send = sine (c.seconds * 48000, 220.0, 1.0f);
+        std::fill (send.begin() + 4800, send.end(), 0.0f);
+        const auto out = runEcho (echo, send, c.timeIndex, 38.0f, 120.0);
+        EXPECT_GT (rms (out.left, 9600, 48000), 1.0e-2);
+        EXPECT_TRUE (echo.isResting());
+    }
+}
+
 // --------------------------------------------------------------------------------------------- SPACE
 
 TEST (Space, ImpulseTailStartsTwelveMillisecondsLaterThanThePlainPlate)
