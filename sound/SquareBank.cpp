@@ -143,69 +143,66 @@ void SquareBank::noteIncrements (const double* increments, int count) noexcept
     naive = plainSum (count);
 }
 
-float SquareBank::processWhole (const double* increments, int count) noexcept
+void SquareBank::start (const double* increments, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
         const double increment = increments[i];
-        if (! started && increment > 0.0 && increment < 0.45)
+        if (increment > 0.0 && increment < 0.45)
             addStep (phase[(size_t) i] < 0.5 ? 1.0f : -1.0f, 0.0); // the square starts from silence
         advance (i, increment);
     }
     started = true;
     noteIncrements (increments, count);
-    return naive;
+}
+
+void SquareBank::step (const double* increments, int count) noexcept
+{
+    // Every increment is compared, without an early way out: a branch-free loop the compiler
+    // vectorises is cheaper than a branch per square.
+    bool changed = count != knownCount;
+    for (int i = 0; i < count; ++i)
+        changed |= increments[i] != known[(size_t) i];
+    // New increments only move the squares on by new steps: the phase of each next edge and the
+    // plain sum stand as they were.
+    if (changed)
+        noteIncrements (increments, count);
+
+    std::array<double, maxSquares> next;
+    bool edge = false;
+    for (size_t i = 0; i < (size_t) maxSquares; ++i)
+    {
+        next[i] = phase[i] + stepBy[i];
+        edge |= next[i] >= nextEdge[i];
+    }
+    if (! edge)
+    {
+        phase = next;
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (next[(size_t) i] >= nextEdge[(size_t) i])
+        {
+            advance (i, increments[i]);
+            nextEdge[(size_t) i] = audible[(size_t) i] && phase[(size_t) i] < 0.5 ? 0.5 : 1.0;
+        }
+        else
+        {
+            phase[(size_t) i] = next[(size_t) i];
+        }
+    }
+    naive = plainSum (count);
 }
 
 float SquareBank::process (const double* increments, int count) noexcept
 {
     count = std::clamp (count, 0, maxSquares);
-    // Every increment is compared, without an early way out: a branch-free loop the compiler
-    // vectorises is cheaper than a branch per square.
-    bool changed = ! started || count != knownCount;
-    for (int i = 0; i < count; ++i)
-        changed |= increments[i] != known[(size_t) i];
-
-    if (! started)
-    {
-        processWhole (increments, count);
-    }
+    if (started)
+        step (increments, count);
     else
-    {
-        // New increments only move the squares on by new steps: the phase of each next edge and
-        // the plain sum stand as they were, so the step below is the same as a whole one.
-        if (changed)
-            noteIncrements (increments, count);
-
-        std::array<double, maxSquares> next;
-        bool edge = false;
-        for (size_t i = 0; i < (size_t) maxSquares; ++i)
-        {
-            next[i] = phase[i] + stepBy[i];
-            edge |= next[i] >= nextEdge[i];
-        }
-
-        if (! edge)
-        {
-            phase = next;
-        }
-        else
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                if (next[(size_t) i] >= nextEdge[(size_t) i])
-                {
-                    advance (i, increments[i]);
-                    nextEdge[(size_t) i] = audible[(size_t) i] && phase[(size_t) i] < 0.5 ? 0.5 : 1.0;
-                }
-                else
-                {
-                    phase[(size_t) i] = next[(size_t) i];
-                }
-            }
-            naive = plainSum (count);
-        }
-    }
+        start (increments, count);
 
     ring[(size_t) (index & ringMask)] += naive;
     auto& slot = ring[(size_t) ((index - halfWidth) & ringMask)];

@@ -40,7 +40,8 @@ private:
     int knownCount = -1;
     float naive = 0.0f;                          // the plain sum of the audible squares
 
-    float processWhole (const double* increments, int count) noexcept;
+    void start (const double* increments, int count) noexcept;  // the first sample
+    void step (const double* increments, int count) noexcept;   // every later one
     void advance (int square, double increment) noexcept;
     void noteIncrements (const double* increments, int count) noexcept;
     float plainSum (int count) const noexcept;
