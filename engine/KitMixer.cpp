@@ -31,6 +31,7 @@ int KitMixer::prepare (double newSampleRate, int blockSize)
     spaceEffect.prepare (sampleRate, blockSize);
     latencyDelay.prepare (latency);
     ownOutputWasOn.fill (false);
+    snapshotsTaken = false;
 
     // Room for hosts that send longer blocks than they announce, so those never allocate either.
     scratchCapacity = 0;
@@ -128,9 +129,16 @@ void KitMixer::render (int from, int to) noexcept
     for (int v = 0; v < numSounds; ++v)
     {
         const auto& r = routes[(size_t) v];
-        voices[(size_t) v].render (r.left + from, r.right + from, r.echo + from, r.space + from, count, mainSnapshots[(size_t) v]);
-        if (layerVoices[(size_t) v].isActive())
-            layerVoices[(size_t) v].render (r.left + from, r.right + from, r.echo + from, r.space + from, count, layerSnapshots[(size_t) v]);
+        auto& voice = voices[(size_t) v];
+        auto& layer = layerVoices[(size_t) v];
+        if (voice.isActive() || layer.isActive())
+        {
+            voicesWrote = true;
+            kickWrote = kickWrote || v == BD;
+        }
+        voice.render (r.left + from, r.right + from, r.echo + from, r.space + from, count, mainSnapshots[(size_t) v]);
+        if (layer.isActive())
+            layer.render (r.left + from, r.right + from, r.echo + from, r.space + from, count, layerSnapshots[(size_t) v]);
     }
 }
 
@@ -203,8 +211,15 @@ void KitMixer::runEffects (int numSamples, double tempo, bool breakLatched)
         live.pumpShown = 0.0f;
     }
 
-    juce::FloatVectorOperations::add (mainLeft, kickBus.getReadPointer (0), numSamples);
-    juce::FloatVectorOperations::add (mainRight, kickBus.getReadPointer (1), numSamples);
+    // A bus no voice wrote to this block holds only the zeros it was cleared to.
+    if (kickWrote)
+    {
+        juce::FloatVectorOperations::add (mainLeft, kickBus.getReadPointer (0), numSamples);
+        juce::FloatVectorOperations::add (mainRight, kickBus.getReadPointer (1), numSamples);
+    }
+
+    // With nothing coming in, an effect at rest writes nothing: the main mix stays silent.
+    bool quiet = ! voicesWrote && driveEffect.isAtRest();
 
     driveEffect.setOn (parameters.global (fxDriveOn) > 0.5f);
     driveEffect.setAmount (parameters.global (fxDriveAmount));
@@ -213,6 +228,7 @@ void KitMixer::runEffects (int numSamples, double tempo, bool breakLatched)
 
     if (parameters.global (fxCrushOn) > 0.5f)
     {
+        quiet = false;
         crushEffect.setBits (parameters.global (fxCrushBits));
         crushEffect.setRate (parameters.global (fxCrushRate));
         crushEffect.setMix (parameters.global (fxCrushMix));
@@ -235,23 +251,28 @@ void KitMixer::runEffects (int numSamples, double tempo, bool breakLatched)
         returnRight = returnBus.getWritePointer (1);
     }
 
+    const float* echoSend = voicesWrote ? sendBus.getReadPointer (0) : nullptr;
+    const float* spaceSend = voicesWrote ? sendBus.getReadPointer (1) : nullptr;
+    quiet = quiet && echoEffect.isResting() && spaceEffect.isResting();
+
     echoEffect.setTime (juce::roundToInt (parameters.global (fxEchoTime)));
     echoEffect.setFeedback (parameters.global (fxEchoFeedback));
     echoEffect.setAmount (parameters.global (fxEchoAmount));
     echoEffect.setTempo (tempo);
-    echoEffect.process (sendBus.getReadPointer (0), returnLeft, returnRight, numSamples);
+    echoEffect.process (echoSend, returnLeft, returnRight, numSamples);
 
     spaceEffect.setAmount (parameters.global (fxSpaceAmount));
     spaceEffect.setSize (parameters.global (fxSpaceSize));
     spaceEffect.setTone (parameters.global (fxSpaceTone));
     spaceEffect.setBreakLatched (latched);
-    spaceEffect.process (sendBus.getReadPointer (1), returnLeft, returnRight, numSamples);
+    spaceEffect.process (spaceSend, returnLeft, returnRight, numSamples);
 
     if (pumpOn)
     {
         juce::FloatVectorOperations::addWithMultiply (mainLeft, returnLeft, curve, numSamples);
         juce::FloatVectorOperations::addWithMultiply (mainRight, returnRight, curve, numSamples);
     }
+    mainQuiet = quiet;
 }
 
 void KitMixer::finishOutputs (juce::AudioBuffer<float>& buffer, int numSamples)
@@ -278,8 +299,9 @@ void KitMixer::finishOutputs (juce::AudioBuffer<float>& buffer, int numSamples)
     const int channels = buffer.getNumChannels();
     std::array<float*, 2 + 2 * numSounds> sounding {};
     int numSounding = 0;
-    for (int ch = 0; ch < std::min (channels, 2); ++ch)
-        sounding[(size_t) numSounding++] = buffer.getWritePointer (ch);
+    if (! mainQuiet)
+        for (int ch = 0; ch < std::min (channels, 2); ++ch)
+            sounding[(size_t) numSounding++] = buffer.getWritePointer (ch);
     for (const auto& route : routes)
         if (route.ownChannel >= 0)
             for (int ch = route.ownChannel; ch < std::min (channels, route.ownChannel + 2); ++ch)
@@ -308,6 +330,8 @@ void KitMixer::finishOutputs (juce::AudioBuffer<float>& buffer, int numSamples)
         float old = peak.load (std::memory_order_relaxed);
         while (value > old && ! peak.compare_exchange_weak (old, value, std::memory_order_relaxed)) {}
     };
+    if (mainQuiet)
+        return;
     if (channels > 0)
         raise (live.peakLeft, buffer.getMagnitude (0, 0, numSamples));
     if (channels > 1)
@@ -333,9 +357,15 @@ void KitMixer::beginBlock (juce::AudioBuffer<float>& buffer, int numSamples, con
     if (isolatedSound >= 0)
         soloScratch.clear (0, numSamples);
 
-    takeSnapshots();
+    // The voices' settings are read again only when a parameter has moved since the last block.
+    if (parameters.changedSince (seenChanges) || ! snapshotsTaken)
+    {
+        takeSnapshots();
+        snapshotsTaken = true;
+    }
     routeSounds (numSamples, ownOutputs);
     kickCount = 0;
+    voicesWrote = kickWrote = mainQuiet = false;
 }
 
 void KitMixer::finishBlock (juce::AudioBuffer<float>& buffer, int numSamples, double tempo, bool breakLatched)

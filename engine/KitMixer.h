@@ -76,6 +76,8 @@ private:
 
     std::array<DrumVoice, numSounds> voices {}, layerVoices {};
     std::array<VoiceParams, numSounds> mainSnapshots {}, layerSnapshots {};
+    std::uint32_t seenChanges = 0;
+    bool snapshotsTaken = false;
     std::array<Route, numSounds> routes {};
     std::array<bool, numSounds> ownOutputWasOn {};
     juce::AudioBuffer<float> kickBus { 2, 0 }, sendBus { 2, 0 }, returnBus { 2, 0 }, pumpCurve { 1, 0 };
@@ -83,6 +85,9 @@ private:
     int scratchCapacity = 0;
     float* mainLeft = nullptr;
     float* mainRight = nullptr;
+    // What this block wrote so far: buses nobody wrote to are known to be silent, and a silent main
+    // mix (no voice, every effect at rest) is neither scaled nor metered.
+    bool voicesWrote = false, kickWrote = false, mainQuiet = false;
     std::array<int, 256> kickOffsets {};
     int kickCount = 0;
 

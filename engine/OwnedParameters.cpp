@@ -36,6 +36,7 @@ std::atomic<float>* OwnedParameters::rawValue (const juce::String& id) const
 void OwnedParameters::setNormalised (int index, float normalised)
 {
     values[(size_t) index].store (ParameterTable::get().row (index).heldValueAfterSetting (normalised));
+    changes.fetch_add (1, std::memory_order_release);
 }
 
 void OwnedParameters::setValue (const juce::String& id, float value)

@@ -22,6 +22,7 @@ public:
     OwnedParameters();
 
     std::atomic<float>* rawValue (const juce::String& id) const override;
+    const std::atomic<std::uint32_t>& changeCount() const noexcept override { return changes; }
     void setValue (const juce::String& id, float value) override;
     void setValueInGesture (const juce::String& id, float value) override { setValue (id, value); }
     void resetToDefault (const juce::String& id) override;
@@ -42,6 +43,7 @@ private:
     void setNormalised (int index, float normalised);
 
     std::unique_ptr<std::atomic<float>[]> values;
+    std::atomic<std::uint32_t> changes { 0 };
     juce::ValueTree stateTree;
 };
 } // namespace zb

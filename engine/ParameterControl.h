@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 
 // The parameters as the message thread's components use them: presets, kits, lessons, samples and
 // the pattern store set values in the parameters' own units, and the host hears of every change.
@@ -18,6 +19,11 @@ public:
 
     // The atomic value (own units) of a parameter; null for an unknown id.
     virtual std::atomic<float>* rawValue (const juce::String& id) const = 0;
+
+    // Raised after every change of any value, once the new value is stored, on the thread that made
+    // the change. The audio thread compares it with what it saw last, so a block in which nothing has
+    // moved need not read every value again.
+    virtual const std::atomic<std::uint32_t>& changeCount() const noexcept = 0;
 
     // Sets a value given in the parameter's own units and notifies the host; an unknown id does
     // nothing. The "in a gesture" form wraps the change in a begin/end gesture, so a host records

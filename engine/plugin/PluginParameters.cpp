@@ -2,6 +2,18 @@
 
 namespace zb
 {
+PluginParameters::PluginParameters (juce::AudioProcessorValueTreeState& state) : parameterState (state)
+{
+    for (const auto& row : ParameterTable::get().rows())
+        parameterState.addParameterListener (row.id, this);
+}
+
+PluginParameters::~PluginParameters()
+{
+    for (const auto& row : ParameterTable::get().rows())
+        parameterState.removeParameterListener (row.id, this);
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;

@@ -17,12 +17,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 std::vector<ParameterSpec> parameterSpecsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters);
 
 class PluginParameters final : public ParameterControl,
-                               public StateStore
+                               public StateStore,
+                               private juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    explicit PluginParameters (juce::AudioProcessorValueTreeState& state) : parameterState (state) {}
+    explicit PluginParameters (juce::AudioProcessorValueTreeState& state);
+    ~PluginParameters() override;
 
     std::atomic<float>* rawValue (const juce::String& id) const override { return parameterState.getRawParameterValue (id); }
+    const std::atomic<std::uint32_t>& changeCount() const noexcept override { return changes; }
 
     void setValue (const juce::String& id, float value) override
     {
@@ -51,6 +54,11 @@ public:
     void replace (const juce::ValueTree& newTree) override { parameterState.replaceState (newTree); }
 
 private:
+    // Called by the parameter state on the changing thread (the audio thread when a host automates),
+    // after the new value is stored.
+    void parameterChanged (const juce::String&, float) override { changes.fetch_add (1, std::memory_order_release); }
+
     juce::AudioProcessorValueTreeState& parameterState;
+    std::atomic<std::uint32_t> changes { 0 };
 };
 } // namespace zb

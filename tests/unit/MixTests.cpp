@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using zbtest::Harness;
 using zbtest::patternWith;
@@ -247,6 +248,53 @@ TEST (Mix, OutputLevelAlsoLowersTheOwnOutputs)
     // The second kick, after the 30 ms ramp.
     const float ratio = quiet->peak (2, beat, 2 * beat) / loud->peak (2, beat, 2 * beat);
     EXPECT_NEAR (ratio, std::pow (10.0f, -24.0f / 20.0f), 0.002f);
+}
+
+// A host may move a sound's setting from any thread while nothing plays; the next hit must have it.
+TEST (Mix, ASettingMovedWhileNothingSoundsReachesTheNextHit)
+{
+    const auto kick = patternWith ({ { zb::BD, { 8 } } });
+    auto h = render (kick, 4 * 512);
+    auto* level = h->processor.parameters.getParameter (ZumbrelProcessor::voiceParameter (zb::BD, "level"));
+    ASSERT_NE (level, nullptr);
+    std::thread host ([level] { level->setValueNotifyingHost (0.0f); });
+    host.join();
+
+    h->runUntil (bar);
+    EXPECT_EQ (h->peak (0, 0, bar), 0.0f);
+    EXPECT_GT (render (kick, bar)->peak (0, 0, bar), 0.1f);
+}
+
+// Once the voices have ended, only the effects' tails sound: the master gain and the meters must
+// still reach them.
+TEST (Mix, OutputLevelAndMetersReachTheEchoAfterTheVoicesHaveEnded)
+{
+    const auto rim = patternWith ({ { zb::RS, { 0 } } });
+    const std::int64_t delay = 8 * sixteenth;
+    auto setup = [] (float db)
+    {
+        return [db] (Harness& h)
+        {
+            h.setVoice (zb::RS, "echo", 100.0f);
+            h.setVoice (zb::RS, "decay", 0.0f);
+            h.set ("fx_echo_on", 1.0f);
+            h.set ("fx_echo_time", 6.0f); // "1/2"
+            h.set ("fx_echo_feedback", 50.0f);
+            h.set ("fx_echo_amount", 100.0f);
+            h.set ("master_output", db);
+        };
+    };
+    const auto loud = render (rim, delay - 1024, setup (0.0f));
+    const auto quiet = render (rim, delay - 1024, setup (-20.0f));
+    ASSERT_EQ (loud->peak (0, delay - 8192, delay - 1024), 0.0f) << "the rim shot must be over before the repeats";
+
+    loud->processor.peakLeft = 0.0f;
+    loud->runUntil (3 * delay);
+    quiet->runUntil (3 * delay);
+    const float repeats = loud->peak (0, delay - 1024, 3 * delay);
+    EXPECT_GT (repeats, 0.01f);
+    EXPECT_NEAR (quiet->peak (0, delay - 1024, 3 * delay) / repeats, 0.1f, 0.001f);
+    EXPECT_NEAR (loud->processor.peakLeft.load(), repeats, 1.0e-6f);
 }
 
 //==============================================================================
