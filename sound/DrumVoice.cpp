@@ -585,29 +585,25 @@ void DrumVoice::render (float* left, float* right, float* echo, float* space, in
 
 void DrumVoice::runIdle (const CallSettings& c, int numSamples) noexcept
 {
-    // The ticks come at the same samples as when sounding, but only the LFO's own state moves on
-    // at each (its phase, the draws at a wrap, the drift). What a tick sets from the LFO's value is
-    // used only by a later hit, and only the last tick's counts, so that is worked out once.
-    int ticks = 0;
-    while (numSamples > 0)
-    {
-        if (controlCountdown <= 1)
-        {
-            stepLfo (c);
-            ++ticks;
-            const int run = std::min (controlInterval, numSamples);
-            controlCountdown = controlInterval + 1 - run;
-            numSamples -= run;
-        }
-        else
-        {
-            const int run = std::min (controlCountdown - 1, numSamples);
-            controlCountdown -= run;
-            numSamples -= run;
-        }
-    }
-    if (ticks == 0)
+    // The ticks come at the same samples as when sounding: the first when the countdown runs out,
+    // then one every controlInterval. Only the LFO's own state moves on at each (its phase, the
+    // draws at a wrap, the drift). What a tick sets from the LFO's value is used only by a later
+    // hit, and only the last tick's counts, so that is worked out once.
+    if (numSamples <= 0)
         return;
+    const int untilTick = std::max (controlCountdown - 1, 0);
+    if (numSamples <= untilTick)
+    {
+        controlCountdown -= numSamples;
+        return;
+    }
+    const int fromFirstTick = numSamples - untilTick;
+    const int ticks = 1 + (fromFirstTick - 1) / controlInterval;
+    const int lastRun = fromFirstTick - (ticks - 1) * controlInterval;
+    controlCountdown = controlInterval + 1 - lastRun;
+
+    for (int t = 0; t < ticks; ++t)
+        stepLfo (c);
     lfoValue = currentLfoValue (c.shape);
     voiceFilterPending = { c.cutoff, c.filterDepth, c.q, lastVelocity, lfoValue };
     voiceFilterStale = true;

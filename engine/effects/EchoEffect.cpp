@@ -1,6 +1,7 @@
 #include "engine/effects/EchoEffect.h"
 #include "engine/effects/Silence.h"
 #include "sound/FastMath.h"
+#include "sound/RepeatedSum.h"
 #include "sound/VectorLanes.h"
 
 #include <algorithm>
@@ -91,10 +92,7 @@ void EchoEffect::passSilence (double target, int numSamples) noexcept
     // The same sums as the sounding loop, so the delay and the wobble stand where they would.
     // Once the smoothing has reached its fixed point it stays there.
     const double wobbleStep = twoPi * 0.45 / sampleRate;
-    double phase = wobblePhase;
-    for (int i = 0; i < numSamples; ++i)
-        phase += wobbleStep;
-    wobblePhase = phase;
+    wobblePhase = addRepeatedly (wobblePhase, wobbleStep, numSamples);
     while (wobblePhase > twoPi)
         wobblePhase -= twoPi;
 

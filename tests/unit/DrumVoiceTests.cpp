@@ -410,6 +410,38 @@ TEST (DrumVoice, IdleVoiceAddsNothingAndClearsItsFilter)
     EXPECT_EQ (render (v, p, 256, 0.25f).left, std::vector<float> (256, 0.25f));
 }
 
+// An idle voice's LFO keeps running, so a later hit finds it where it would be: however the host
+// cuts the silence into blocks, the hit sounds the same to the bit.
+TEST (DrumVoice, IdleLfoStandsTheSameWhateverTheBlocks)
+{
+    for (const int shape : { 0, 1, 3 })
+    {
+        auto p = plainParams();
+        p.pitchLfo = 0.8f;
+        p.filterLfo = 0.6f;
+        p.lfoRate = 7.0f;
+        p.lfoShape = shape;
+        const int idleSamples = 20011;
+        auto hitAfter = [&] (const std::vector<int>& cuts)
+        {
+            auto v = preparedVoice (zb::SD, 44100.0);
+            int done = 0;
+            for (int i = 0; done < idleSamples; ++i)
+            {
+                const int n = std::min (cuts[(size_t) i % cuts.size()], idleSamples - done);
+                render (v, p, n);
+                done += n;
+            }
+            v.trigger (1.0f, 0.0f, p, nullptr);
+            return render (v, p, 4000).left;
+        };
+        const auto bySample = hitAfter ({ 1 });
+        EXPECT_GT (rms (bySample), 0.01) << "shape " << shape;
+        for (const std::vector<int>& cuts : std::vector<std::vector<int>> { { 512 }, { 16 }, { 15, 17, 1, 100, 333 }, { 20011 } })
+            EXPECT_EQ (hitAfter (cuts), bySample) << "shape " << shape << ", blocks of " << cuts.front();
+    }
+}
+
 bool hasSubnormal (const std::vector<float>& x)
 {
     return std::any_of (x.begin(), x.end(), [] (float v) { return std::fpclassify (v) == FP_SUBNORMAL; });

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "sound/FastMath.h"
+#include "sound/RepeatedSum.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace fm = zb::fastmath;
@@ -66,4 +68,39 @@ TEST (FastMath, TanhOverLanesIsTheScalarTanhBitForBit)
                      && sameBits (four[2], fm::tanh (-a)) && sameBits (four[3], fm::tanh (-b)))
             << a << ", " << b;
     }
+}
+
+// The block-at-once sum must land on the very double the sample-by-sample loop reaches: phases
+// moved on through silence and phases moved on while sounding have to agree to the bit.
+TEST (RepeatedSum, LandsWhereTheLoopOfAdditionsLands)
+{
+    auto loop = [] (double x, double step, std::int64_t n)
+    {
+        for (std::int64_t i = 0; i < n; ++i)
+            x += step;
+        return x;
+    };
+
+    std::mt19937 random (20261214);
+    auto uniform = [&random] { return std::uniform_real_distribution<double> (0.0, 1.0) (random); };
+    auto between = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high - 1) (random); };
+    for (int trial = 0; trial < 4000; ++trial)
+    {
+        const double x = trial % 10 == 0 ? 0.0 : std::ldexp (uniform(), between (-20, 4));
+        double step = std::ldexp (0.5 + 0.5 * uniform(), between (-60, 0));
+        if (trial % 7 == 0 && x > 0.0)
+        {
+            // Exactly half way between two spacings of x's binade: the sum rounds by its parity.
+            int exponent = 0;
+            std::frexp (x, &exponent);
+            const double spacing = std::ldexp (1.0, exponent - std::numeric_limits<double>::digits);
+            step = (double) between (0, 9) * spacing + 0.5 * spacing;
+        }
+        const auto n = (std::int64_t) between (0, 5000);
+        ASSERT_EQ (zb::addRepeatedly (x, step, n), loop (x, step, n)) << "x " << x << ", step " << step << ", n " << n;
+    }
+    // The echo's wobble at 48 kHz across the turn of its phase.
+    const double wobbleStep = 6.283185307179586 * 0.45 / 48000.0;
+    for (const double x : { 0.0, 0.49999, 3.999, 6.28, 7.9999 })
+        EXPECT_EQ (zb::addRepeatedly (x, wobbleStep, 512), loop (x, wobbleStep, 512)) << x;
 }
