@@ -26,6 +26,8 @@ ZumbrelProcessor::ZumbrelProcessor()
     machine.onChange = [this] { sendChangeMessage(); };
     machine.onStateLoaded = [this] { cancelPendingUpdate(); };
     setLatencySamples (machine.latencySamples());
+    // The base class announced the first layout before this class existed.
+    findOwnOutputChannels();
 
     for (const auto& id : generatorParameters)
         parameters.addParameterListener (id, this);
@@ -86,6 +88,7 @@ void ZumbrelProcessor::setOwnOutput (int sound, bool own)
 void ZumbrelProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     setLatencySamples (machine.prepare (sampleRate, samplesPerBlock));
+    findOwnOutputChannels();
     announceValuesToLv2Host();
 }
 
@@ -139,24 +142,43 @@ zb::Transport ZumbrelProcessor::readPlayHead() const
     return transport;
 }
 
-zb::KitMixer::OwnOutputs ZumbrelProcessor::ownOutputsOf (const juce::AudioBuffer<float>& buffer) const
+void ZumbrelProcessor::processorLayoutsChanged()
+{
+    findOwnOutputChannels();
+}
+
+void ZumbrelProcessor::findOwnOutputChannels()
+{
+    for (int v = 0; v < zb::numSounds; ++v)
+    {
+        int first = -1;
+        if (auto* bus = getBus (false, v + 1); bus != nullptr && bus->isEnabled())
+            first = getChannelIndexInProcessBlockBuffer (false, v + 1, 0);
+        ownOutputChannels[(size_t) v].store (first, std::memory_order_relaxed);
+    }
+}
+
+zb::KitMixer::OwnOutputs ZumbrelProcessor::ownOutputsOf (const juce::AudioBuffer<float>& buffer) const noexcept
 {
     zb::KitMixer::OwnOutputs own;
-    own.fill (-1);
     const int channels = buffer.getNumChannels();
-    for (int v = 0; v < zb::numSounds && v + 1 < getBusCount (false); ++v)
-        if (auto* bus = getBus (false, v + 1); bus != nullptr && bus->isEnabled())
-        {
-            const int first = getChannelIndexInProcessBlockBuffer (false, v + 1, 0);
-            if (first >= 2 && first + 1 < channels)
-                own[(size_t) v] = first;
-        }
+    for (int v = 0; v < zb::numSounds; ++v)
+    {
+        const int first = ownOutputChannels[(size_t) v].load (std::memory_order_relaxed);
+        own[(size_t) v] = first >= 2 && first + 1 < channels ? first : -1;
+    }
     return own;
 }
 
 void ZumbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+#ifdef ZUMBREL_EMPTY_PROCESSING
+    // The measuring build (ZUMBREL_EMPTY_PROCESSING in CMake): what is left is the framework's and the host's.
+    juce::ignoreUnused (midi);
+    buffer.clear();
+#else
     machine.process (buffer, midi, readPlayHead(), ownOutputsOf (buffer));
+#endif
 }
 
 //==============================================================================

@@ -191,7 +191,13 @@ private:
     void announceValuesToLv2Host();
 
     std::atomic<void*> announcingThread { nullptr };
-    zb::KitMixer::OwnOutputs ownOutputsOf (const juce::AudioBuffer<float>& buffer) const;
+    zb::KitMixer::OwnOutputs ownOutputsOf (const juce::AudioBuffer<float>& buffer) const noexcept;
+    void processorLayoutsChanged() override;
+    void findOwnOutputChannels();
+
+    // Per sound: the first channel of its own output bus in the process buffer, or -1 when that
+    // bus is off. Worked out whenever the layout changes, not in every block.
+    std::array<std::atomic<int>, zb::numSounds> ownOutputChannels {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZumbrelProcessor)
 };

@@ -231,6 +231,40 @@ TEST (Mix, KickOnItsOwnOutputLeavesMainAndStaysAligned)
             EXPECT_NEAR ((double) onset (*own, 2 + ch, share), (double) onset (*onMain, ch, share), 1.0) << "at " << share;
 }
 
+// A host may switch an own output off (and on again): the sound then plays on main, and the
+// channels that follow move down, so the next bus's pair is not written with the kick.
+TEST (Mix, AnOwnOutputTheHostSwitchesOffSendsTheSoundToMain)
+{
+    const auto kick = patternWith ({ { zb::BD, { 0 } } });
+    auto layoutWithKickBus = [] (const juce::AudioProcessor& p, bool on)
+    {
+        auto layout = p.getBusesLayout();
+        layout.getChannelSet (false, 1 + zb::BD) = on ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
+        return layout;
+    };
+
+    auto h = std::make_unique<Harness> (48000.0, 512, allChannels - 2);
+    zbtest::dryMix (*h);
+    h->setVoice (zb::BD, "out", 1.0f);
+    h->setPattern (0, kick);
+    ASSERT_TRUE (h->processor.setBusesLayout (layoutWithKickBus (h->processor, false)));
+    ASSERT_EQ (h->processor.getTotalNumOutputChannels(), allChannels - 2);
+    h->runUntil (bar / 2);
+    EXPECT_GT (h->peak (0, 0, bar / 2), 0.1f);
+    for (int ch = 2; ch < allChannels - 2; ++ch)
+        EXPECT_EQ (h->peak (ch, 0, bar / 2), 0.0f) << "channel " << ch;
+
+    auto on = std::make_unique<Harness> (48000.0, 512, allChannels);
+    zbtest::dryMix (*on);
+    on->setVoice (zb::BD, "out", 1.0f);
+    on->setPattern (0, kick);
+    ASSERT_TRUE (on->processor.setBusesLayout (layoutWithKickBus (on->processor, false)));
+    ASSERT_TRUE (on->processor.setBusesLayout (layoutWithKickBus (on->processor, true)));
+    on->runUntil (bar / 2);
+    EXPECT_EQ (on->peak (0, 0, bar / 2), 0.0f);
+    EXPECT_GT (on->peak (2, 0, bar / 2), 0.1f);
+}
+
 TEST (Mix, OutputLevelAlsoLowersTheOwnOutputs)
 {
     const auto kicks = patternWith ({ { zb::BD, { 0, 4 } } });
