@@ -12,6 +12,7 @@ AudioEngine::AudioEngine (const ParameterHandles& parameterHandles, PlayRequests
 int AudioEngine::prepare (double sampleRate, int blockSize)
 {
     const int latency = mixer.prepare (sampleRate, std::max (blockSize, 1));
+    outputClearing.reset();
     sequencer.prepare (sampleRate);
     return latency;
 }
@@ -24,7 +25,7 @@ void AudioEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     sampleHandoff.takeInto (mixer.playingSamples());
 
     const int numSamples = buffer.getNumSamples();
-    buffer.clear();
+    outputClearing.clear (buffer, numSamples);
     mixer.ensureCapacity (numSamples);
 
     sequencer.readMidiInput (midi);
@@ -62,5 +63,6 @@ void AudioEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
 
     sequencer.flushNoteOffs (midi, numSamples, timing.playing);
     mixer.finishBlock (buffer, numSamples, timing.tempo, sequencer.breakLatched());
+    outputClearing.noteWritten (mixer.channelsWritten());
 }
 } // namespace zb

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "engine/KitMixer.h"
+#include "engine/OutputClearing.h"
 #include "engine/PatternHandoff.h"
 #include "engine/SampleBank.h"
 #include "engine/Sequencer.h"
@@ -25,6 +26,11 @@ public:
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, const Transport& transport,
                   const KitMixer::OwnOutputs& ownOutputs);
 
+    // Whether the buffer `process` gets is the same memory in every block and written by nobody
+    // else (a plug-in wrapper's own), so that silent channels need not be cleared again. Set while
+    // no block runs.
+    void setOutputBufferIsKept (bool kept) noexcept { outputClearing.setBufferIsKept (kept); }
+
     void setIsolatedSound (int sound) noexcept { mixer.setIsolatedSound (sound); }
     VoiceParams readVoiceParams (int sound) const noexcept { return mixer.readVoiceParams (sound); }
 
@@ -38,6 +44,7 @@ private:
     SampleHandoff& sampleHandoff;
     Sequencer sequencer;
     KitMixer mixer;
+    OutputClearing outputClearing;
     Playlist playlist {};
 };
 } // namespace zb

@@ -293,6 +293,12 @@ void KitMixer::finishOutputs (juce::AudioBuffer<float>& buffer, int numSamples)
     if (mainLeft == mainScratch.getWritePointer (0) && buffer.getNumChannels() > 0)
         buffer.copyFrom (0, 0, mainLeft, numSamples);
 
+    auto written = [] (int channel) { return channel >= 0 && channel < 64 ? std::uint64_t { 1 } << channel : 0u; };
+    writtenChannels = mainQuiet ? 0u : written (0) | written (1);
+    for (const auto& route : routes)
+        if (route.ownChannel >= 0)
+            writtenChannels |= written (route.ownChannel) | written (route.ownChannel + 1);
+
     // The master gain ramps over 30 ms and applies to every output, the own outputs included. The
     // channels of sounds without their own output were cleared at the start and stay silent, so
     // they are left out.

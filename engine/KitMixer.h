@@ -16,6 +16,7 @@
 #include "sound/VoiceParams.h"
 
 #include <array>
+#include <cstdint>
 
 // Audio thread: the second half of a block. The eleven main voices and their layer voices render
 // between the triggers into their routes (main, the kick bus, a sound's own output, the effect
@@ -46,6 +47,10 @@ public:
     void play (const Trigger& trigger) noexcept;          // choke, main voice, layer, hit counter
     void countHitWithoutSound (const Trigger& trigger) noexcept;
     void finishBlock (juce::AudioBuffer<float>& buffer, int numSamples, double tempo, bool breakLatched);
+
+    // The channels of the block's buffer that finishBlock wrote (bit c for channel c); the others
+    // hold what they held when the block began.
+    std::uint64_t channelsWritten() const noexcept { return writtenChannels; }
 
     // The one sound an offline render lets through (-1: all). The others still play, unheard.
     void setIsolatedSound (int sound) noexcept { isolatedSound = sound >= 0 && sound < numSounds ? sound : -1; }
@@ -88,6 +93,7 @@ private:
     // What this block wrote so far: buses nobody wrote to are known to be silent, and a silent main
     // mix (no voice, every effect at rest) is neither scaled nor metered.
     bool voicesWrote = false, kickWrote = false, mainQuiet = false;
+    std::uint64_t writtenChannels = 0;
     std::array<int, 256> kickOffsets {};
     int kickCount = 0;
 

@@ -88,6 +88,10 @@ void ZumbrelProcessor::setOwnOutput (int sound, bool own)
 void ZumbrelProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     setLatencySamples (machine.prepare (sampleRate, samplesPerBlock));
+    // The LV2 wrapper processes into a buffer of its own, which only we write and which it copies
+    // out to the host's ports after each block; it moves that buffer (and so its channels' memory)
+    // whenever a block is longer than the one before. Other wrappers pass the host's buffers.
+    machine.engine().setOutputBufferIsKept (wrapperType == wrapperType_LV2);
     findOwnOutputChannels();
     announceValuesToLv2Host();
 }

@@ -8,6 +8,7 @@
 #include "engine/OfflineRender.h"
 #include "engine/Sequencer.h"
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -147,4 +148,102 @@ TEST (HeadlessMachine, KeepsItsStateThroughTheDocumentAndRendersIt)
     ASSERT_EQ (audio.getNumSamples(), 96000);
     EXPECT_LT (audio.getMagnitude (0, 0, 23000), 1.0e-4f);
     EXPECT_GT (audio.getMagnitude (0, 24000, 4800), 0.01f);
+}
+
+// A wrapper that processes into a buffer of its own (the same memory every block) lets silent
+// channels keep their zeros instead of being cleared again; what comes out must be what a machine
+// hears whose host hands it a buffer full of rubbish in every block: through own outputs, an own
+// output switched off, longer blocks (for which the wrapper moves its buffer) and shorter ones.
+TEST (OutputClearing, AKeptBufferSoundsLikeAHostsBufferEveryBlock)
+{
+    constexpr int channels = 6;
+    zb::KitMixer::OwnOutputs own;
+    own.fill (-1);
+    own[(size_t) zb::BD] = 2;
+    own[(size_t) zb::SD] = 4;
+
+    zb::Pattern pattern;
+    for (int step : { 0, 8 })
+        pattern.lanes[(size_t) zb::BD].velocity[(size_t) step] = 100;
+    pattern.lanes[(size_t) zb::SD].velocity[4] = 100;
+    pattern.lanes[(size_t) zb::CH].velocity[2] = 100;
+
+    zb::HeadlessMachine kept, hosted;
+    for (auto* headless : { &kept, &hosted })
+    {
+        headless->parameters().setValue (zb::voiceParameterId (zb::BD, "out"), 1.0f);
+        headless->parameters().setValue (zb::voiceParameterId (zb::SD, "out"), 1.0f);
+        headless->machine().patterns().setSlot (0, pattern, false);
+        headless->machine().prepare (48000.0, 512);
+    }
+    kept.machine().engine().setOutputBufferIsKept (true);
+
+    auto wrapperBuffer = std::make_unique<juce::AudioBuffer<float>> (channels, 256);
+    wrapperBuffer->clear();
+    juce::AudioBuffer<float> hostBuffer (channels, 512);
+    std::int64_t done = 0;
+    float kickOnItsOwn = 0.0f, kickOnMain = 0.0f;
+    auto runBlock = [&] (int n, bool playing)
+    {
+        zb::Transport transport;
+        transport.hasPosition = transport.hasPpq = true;
+        transport.isPlaying = playing;
+        transport.bpm = 120.0;
+        transport.ppq = (double) done * 2.0 / 48000.0;
+        juce::MidiBuffer midi;
+
+        juce::AudioBuffer<float> keptView (wrapperBuffer->getArrayOfWritePointers(), channels, n);
+        kept.machine().process (keptView, midi, transport, own);
+        midi.clear();
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::fill (hostBuffer.getWritePointer (ch), 0.25f, 512);
+        juce::AudioBuffer<float> hostView (hostBuffer.getArrayOfWritePointers(), channels, n);
+        hosted.machine().process (hostView, midi, transport, own);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (keptView.getSample (ch, i), hostView.getSample (ch, i)) << "channel " << ch << " at " << done + i;
+        kickOnItsOwn = std::max (kickOnItsOwn, keptView.getMagnitude (2, 0, n));
+        done += n;
+    };
+
+    for (int b = 0; b < 40; ++b)
+        runBlock (256, true);
+    ASSERT_GT (kickOnItsOwn, 0.1f);
+
+    // The kick's own output switched off: it goes to main, and its pair falls silent.
+    for (auto* headless : { &kept, &hosted })
+        headless->parameters().setValue (zb::voiceParameterId (zb::BD, "out"), 0.0f);
+    for (int b = 0; b < 10; ++b)
+        runBlock (256, true);
+
+    // A block longer than the last: the wrapper moves its buffer, whose new memory holds anything
+    // (even where zeros were known before a run of shorter blocks).
+    auto moveWrapperBuffer = [&]
+    {
+        auto moved = std::make_unique<juce::AudioBuffer<float>> (channels, 512);
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::fill (moved->getWritePointer (ch), 0.5f, 512);
+        wrapperBuffer = std::move (moved);
+    };
+    moveWrapperBuffer();
+    for (int b = 0; b < 90; ++b)
+    {
+        const int n = b < 80 ? 512 : 128; // the second kick, at 48000, falls among the long blocks
+        runBlock (n, true);
+        kickOnMain = std::max (kickOnMain, wrapperBuffer->getMagnitude (0, 0, n));
+    }
+    EXPECT_GT (kickOnMain, 0.1f);
+    moveWrapperBuffer();
+    for (int b = 0; b < 4; ++b)
+        runBlock (512, true);
+
+    // A channel nobody writes (the kick's own pair, now off) is left as it is: not cleared again.
+    for (int b = 0; b < 4; ++b)
+        runBlock (128, false);
+    wrapperBuffer->setSample (3, 7, 0.125f);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> keptView (wrapperBuffer->getArrayOfWritePointers(), channels, 128);
+    kept.machine().process (keptView, midi, zb::Transport {}, own);
+    EXPECT_EQ (keptView.getSample (3, 7), 0.125f);
 }
