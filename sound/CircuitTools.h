@@ -97,29 +97,44 @@ struct CircuitTools
         std::memcpy (phases, &p, sizeof p);
 
         const bool same = step[0] == s.step[0] && step[1] == s.step[1];
-        if (! same && (! s.ready || s.stepChanged))
+        if (! (same && s.ready))
+            return changedSines (p, s, step, same);
+        turn (s);
+        s.stepChanged = false;
+        return { (float) s.sin[0], (float) s.sin[1] };
+    }
+
+    // turningSines away from its steady course, kept out of line so the steady course stays small.
+    [[gnu::noinline]] static SinePair changedSines (Double2 p, TurningSines& s, Double2 step, bool same) noexcept
+    {
+        if (s.ready && ! s.stepChanged)
+        {
+            // The first new increment after a steady stretch: a new rotation.
+            setTurn (s, step);
+            s.stepChanged = true;
+            turn (s);
+            return { (float) s.sin[0], (float) s.sin[1] };
+        }
+        if (! same)
         {
             s.ready = false;
             s.step = step;
             const Double2 sine = fastmath::sinOfPhase (p);
             return { (float) sine[0], (float) sine[1] };
         }
-        if (! s.ready)
-        {
-            s.sin = fastmath::sinOfPhase (p);
-            s.cos = fastmath::sinOfPhase (quarterOn (p));
-            setTurn (s, step);
-            s.ready = true;
-            s.stepChanged = false;
-            return { (float) s.sin[0], (float) s.sin[1] };
-        }
-        s.stepChanged = ! same;
-        if (! same)
-            setTurn (s, step);
+        s.sin = fastmath::sinOfPhase (p);
+        s.cos = fastmath::sinOfPhase (quarterOn (p));
+        setTurn (s, step);
+        s.ready = true;
+        s.stepChanged = false;
+        return { (float) s.sin[0], (float) s.sin[1] };
+    }
+
+    static void turn (TurningSines& s) noexcept
+    {
         const Double2 c = s.cos * s.turnCos - s.sin * s.turnSin;
         s.sin = s.cos * s.turnSin + s.sin * s.turnCos;
         s.cos = c;
-        return { (float) s.sin[0], (float) s.sin[1] };
     }
 
     static void setTurn (TurningSines& s, Double2 step) noexcept
