@@ -2,6 +2,7 @@
 
 #include "sound/FastMath.h"
 #include "sound/Svf.h"
+#include "sound/TurningSines.h"
 #include "sound/XorShift.h"
 
 #include <algorithm>
@@ -75,6 +76,80 @@ struct CircuitTools
         std::memcpy (phases, &p, sizeof p);
         const Double2 s = fastmath::sinOfPhase (p);
         return { (float) s[0], (float) s[1] };
+    }
+
+    // Two oscillators as sines runs them, for a pair whose frequencies mostly stay put (or move
+    // now and then, as with the pitch LFO): the pointers turn by the rotation of the current
+    // increments, which stays within 1e-11 of the sines of the phases over any hit's length, and
+    // a new increment costs only a new rotation. The phases still move as in sines: while the
+    // increments change on every sample (a pitch envelope) the samples are worked out from them
+    // as sines does, and once the increments hold again the pointers are made from them anew.
+    SinePair turningSines (double* phases, TurningSines& s, double first, double second) const noexcept
+    {
+        const Double2 step = Double2 { first, second } * inverseSampleRate;
+        Double2 p;
+        std::memcpy (&p, phases, sizeof p);
+        p = p + step;
+        if (p[0] >= 1.0 || p[1] >= 1.0)
+            for (int k = 0; k < 2; ++k)
+                if (p[k] >= 1.0)
+                    p[k] -= std::floor (p[k]);
+        std::memcpy (phases, &p, sizeof p);
+
+        const bool same = step[0] == s.step[0] && step[1] == s.step[1];
+        if (! (same && s.ready))
+            return changedSines (p, s, step, same);
+        turn (s);
+        s.stepChanged = false;
+        return { (float) s.sin[0], (float) s.sin[1] };
+    }
+
+    // turningSines away from its steady course, kept out of line so the steady course stays small.
+    [[gnu::noinline]] static SinePair changedSines (Double2 p, TurningSines& s, Double2 step, bool same) noexcept
+    {
+        if (s.ready && ! s.stepChanged)
+        {
+            // The first new increment after a steady stretch: a new rotation.
+            setTurn (s, step);
+            s.stepChanged = true;
+            turn (s);
+            return { (float) s.sin[0], (float) s.sin[1] };
+        }
+        if (! same)
+        {
+            s.ready = false;
+            s.step = step;
+            const Double2 sine = fastmath::sinOfPhase (p);
+            return { (float) sine[0], (float) sine[1] };
+        }
+        s.sin = fastmath::sinOfPhase (p);
+        s.cos = fastmath::sinOfPhase (quarterOn (p));
+        setTurn (s, step);
+        s.ready = true;
+        s.stepChanged = false;
+        return { (float) s.sin[0], (float) s.sin[1] };
+    }
+
+    static void turn (TurningSines& s) noexcept
+    {
+        const Double2 c = s.cos * s.turnCos - s.sin * s.turnSin;
+        s.sin = s.cos * s.turnSin + s.sin * s.turnCos;
+        s.cos = c;
+    }
+
+    static void setTurn (TurningSines& s, Double2 step) noexcept
+    {
+        const Double2 turn { step[0] - fastmath::floorOf (step[0]), step[1] - fastmath::floorOf (step[1]) };
+        s.turnSin = fastmath::sinOfPhase (turn);
+        s.turnCos = fastmath::sinOfPhase (quarterOn (turn));
+        s.step = step;
+    }
+
+    // The phases a quarter cycle on (where the sine is the cosine of p), within 0..1.
+    static Double2 quarterOn (Double2 p) noexcept
+    {
+        p = p + 0.25;
+        return p >= 1.0 ? p - 1.0 : p;
     }
 
     // The per-sample multiplier that falls by 60 dB in `seconds` (at least half a millisecond).

@@ -148,7 +148,7 @@ struct Rim
     static float render (VoiceHit& h, CircuitTools& t, double j, float tone, bool&) noexcept
     {
         const float e1 = h.env1.level, e4 = h.env4.level;
-        const auto tones = t.sines (h.bodyPhase.data(), 455.0 * j, 1660.0 * j);
+        const auto tones = t.turningSines (h.bodyPhase.data(), h.turning, 455.0 * j, 1660.0 * j);
         const float s = 0.55f * tones.first + 0.45f * tones.second;
         const float b = h.filterA.process (s + 0.4f * e4 * t.noise()).band;
         return 0.5f * e1 * fastmath::tanh (2.6f * ((0.7f - 0.4f * tone) * s + (0.5f + 0.9f * tone) * b));
@@ -174,7 +174,7 @@ struct Clave
     static float render (VoiceHit& h, CircuitTools& t, double j, float tone, bool&) noexcept
     {
         const float e1 = h.env1.level, e4 = h.env4.level;
-        const auto tones = t.sines (h.bodyPhase.data(), 2480.0 * j, 3769.6 * j);
+        const auto tones = t.turningSines (h.bodyPhase.data(), h.turning, 2480.0 * j, 3769.6 * j);
         const float s = tones.first + 0.35f * tone * tones.second;
         return 0.5f * s * e1 + 0.35f * h.filterA.process (t.noise()).band * e4;
     }
@@ -282,7 +282,7 @@ struct Metal
         const float hiss = h.filterC.process (t.noise()).high;
         if constexpr (ride)
         {
-            const auto partials = t.sines (h.extraPhase.data(), 2830.0 * j, 4690.0 * j);
+            const auto partials = t.turningSines (h.extraPhase.data(), h.turning, 2830.0 * j, 4690.0 * j);
             const float bell = 0.5f * partials.first + 0.32f * partials.second;
             return e1 * (1.5f * metalSound + 0.12f * hiss) + 0.32f * tone * e2 * bell;
         }

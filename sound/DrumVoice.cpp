@@ -654,7 +654,7 @@ int DrumVoice::renderVoiced (const Output& o, float* y, int count, float tone) n
     {
         Float4 in;
         std::memcpy (&in, x + i, sizeof in);
-        const Float4 out = fastmath::tanh (o.driveGain * in) * o.makeup;
+        const Float4 out = fastmath::tanhInFloat (o.driveGain * in) * o.makeup;
         std::memcpy (driven + i, &out, sizeof out);
     }
     // A copy of the filter stays in registers: the stores into y could otherwise be the filter's

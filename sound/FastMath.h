@@ -166,4 +166,28 @@ inline Float4 tanh (Float4 x) noexcept
 }
 
 inline float tanh (float x) noexcept { return (float) tanh ((double) x); }
+
+// Four floats at once, worked out in float: the rational function alone, without a jump, for
+// saturators whose float rounding dominates anyway. Within 4e-7 of tanh (a few steps of float)
+// and never beyond +-1; a NaN stays NaN.
+inline Float4 tanhInFloat (Float4 x) noexcept
+{
+    const Float4 one { 1.0f, 1.0f, 1.0f, 1.0f }, limit = 10.0f * one;
+    x = x < -limit ? -limit : x;
+    x = limit < x ? limit : x;
+    const Float4 t = x * x;
+    const Float4 p = 0.99999998f
+                     + t * (0.13039243f
+                     + t * (0.0030541731f
+                     + t * (1.0641443e-5f
+                     + t * (-1.8204321e-8f
+                     + t * (4.344749e-11f
+                     + t * -6.2121195e-14f)))));
+    const Float4 q = 1.0f
+                     + t * (0.46372559f
+                     + t * (0.024296291f
+                     + t * 0.00024740793f));
+    const Float4 r = x * p / q;
+    return r < -one ? -one : (one < r ? one : r);
+}
 } // namespace zb::fastmath

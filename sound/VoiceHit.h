@@ -3,6 +3,7 @@
 #include "sound/SampleData.h"
 #include "sound/SquareBank.h"
 #include "sound/Svf.h"
+#include "sound/TurningSines.h"
 
 #include <array>
 #include <cstdint>
@@ -63,6 +64,7 @@ struct VoiceHit
     int type = 0;                // 0..2
     std::array<double, 2> bodyPhase {};
     std::array<double, 4> extraPhase {};
+    TurningSines turning;        // the steady pair of the circuits that have one
     SquareBank squares;
     Svf filterA, filterB, filterC;
     double filterPitch = 0.0;    // the pitch factor and tone the filters were last set for

@@ -185,17 +185,21 @@ struct BiquadLanes
     }
 };
 
-// One oversampled sample of each channel: gain, tanh when saturating, output trim, the DC
-// blocker, the low shelf, then the high shelf. The arithmetic is Biquad::process's, step for step.
+// Both oversampled samples of both channels at once: gain, tanh when saturating, output trim.
 template <bool saturate>
-forcedinline FloatLanes shapeSample (FloatLanes x, ShaperStates& s, const BiquadLanes& lo, const BiquadLanes& hi,
-                                     FloatLanes R, FloatLanes inputGain, FloatLanes outputGain) noexcept
+forcedinline Float4 saturateFour (Float4 x, Float4 inputGain, Float4 outputGain) noexcept
 {
     auto y = x * inputGain;
     if constexpr (saturate)
-        y = FloatLanes::of ((float) fastmath::tanh (y.left()), (float) fastmath::tanh (y.right()));
-    y = y * outputGain;
+        y = fastmath::tanhInFloat (y);
+    return y * outputGain;
+}
 
+// One oversampled sample of each channel after the trim: the DC blocker, the low shelf, then the
+// high shelf. The arithmetic is Biquad::process's, step for step.
+forcedinline FloatLanes filterSample (FloatLanes y, ShaperStates& s, const BiquadLanes& lo, const BiquadLanes& hi,
+                                      FloatLanes R) noexcept
+{
     const auto d = y - s.previousIn + R * s.previousOut;
     s.previousIn = y;
     s.previousOut = d;
@@ -218,15 +222,18 @@ void DriveEffect::processChunk (float* left, float* right, int numSamples, float
 {
     const auto R = FloatLanes::both ((float) (1.0 - 2.0 * juce::MathConstants<double>::pi * 8.0 / oversampledRate));
     const BiquadLanes lo (lowShelf), hi (highShelf);
-    const auto in = FloatLanes::both (inputGain), out = FloatLanes::both (outputGain);
+    const Float4 in { inputGain, inputGain, inputGain, inputGain }, out { outputGain, outputGain, outputGain, outputGain };
     ShaperStates s { FloatLanes::of (dcPreviousIn[0], dcPreviousIn[1]), FloatLanes::of (dcPreviousOut[0], dcPreviousOut[1]),
                      DoubleLanes::of (lowShelf.z1[0], lowShelf.z1[1]), DoubleLanes::of (lowShelf.z2[0], lowShelf.z2[1]),
                      DoubleLanes::of (highShelf.z1[0], highShelf.z1[1]), DoubleLanes::of (highShelf.z2[0], highShelf.z2[1]) };
 
     oversampler.process (left, right, numSamples, [&] (FloatLanes& even, FloatLanes& odd)
     {
-        even = shapeSample<saturate> (even, s, lo, hi, R, in, out);
-        odd = shapeSample<saturate> (odd, s, lo, hi, R, in, out);
+        // The saturation of the two samples does not depend on the filters' states, so it is done
+        // for both at once; the filters then take them in turn.
+        const Float4 y = saturateFour<saturate> (twoPairs (even, odd), in, out);
+        even = filterSample (lowPairOf (y), s, lo, hi, R);
+        odd = filterSample (highPairOf (y), s, lo, hi, R);
     });
 
     dcPreviousIn = { s.previousIn.left(), s.previousIn.right() };

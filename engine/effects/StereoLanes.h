@@ -7,6 +7,8 @@
  #define ZB_STEREO_LANES_SSE2 0
 #endif
 
+#include "sound/VectorLanes.h"
+
 namespace zb
 {
 // The left and right sample of a stereo stage side by side, so that one instruction does the same
@@ -76,4 +78,33 @@ struct DoubleLanes
 inline DoubleLanes toDouble (FloatLanes x) noexcept { return { (double) x.l, (double) x.r }; }
 inline FloatLanes toFloat (DoubleLanes x) noexcept { return { (float) x.l, (float) x.r }; }
 #endif
+
+// Two pairs side by side in four lanes, for stages that run two independent pairs at once: the
+// first pair in the low lanes, the second in the high lanes.
+inline Float4 twoPairs (FloatLanes low, FloatLanes high) noexcept
+{
+#if ZB_STEREO_LANES_SSE2
+    return (Float4) _mm_movelh_ps (low.v, high.v);
+#else
+    return Float4 { low.left(), low.right(), high.left(), high.right() };
+#endif
+}
+
+inline FloatLanes lowPairOf (Float4 x) noexcept
+{
+#if ZB_STEREO_LANES_SSE2
+    return { (__m128) x };
+#else
+    return FloatLanes::of (x[0], x[1]);
+#endif
+}
+
+inline FloatLanes highPairOf (Float4 x) noexcept
+{
+#if ZB_STEREO_LANES_SSE2
+    return { _mm_movehl_ps ((__m128) x, (__m128) x) };
+#else
+    return FloatLanes::of (x[2], x[3]);
+#endif
+}
 } // namespace zb

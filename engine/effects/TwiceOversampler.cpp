@@ -11,19 +11,28 @@ namespace
 {
 using Design = juce::dsp::FilterDesign<float>;
 
-// The coefficients in the order the framework runs them: the direct branch, then the delayed one
-// without its leading plain delay.
+// The coefficients in the order the framework runs them, the direct branch's in the low lanes and
+// the delayed branch's (without its leading plain delay) in the high lanes. A branch with fewer
+// sections has coefficient 0 in its lanes of the last: that section only delays those lanes, whose
+// result is then not used.
 template <typename Coefficients>
-int copyCoefficients (const Design::IIRPolyphaseAllpassStructure& design, Coefficients& into, int direct, int delayed)
+void copyCoefficients (const Design::IIRPolyphaseAllpassStructure& design, Coefficients& into, int direct, int delayed)
 {
-    int n = 0;
-    for (int i = 0; i < design.directPath.size() && n < (int) into.size(); ++i)
-        into[(size_t) n++] = FloatLanes::both (design.directPath.getObjectPointer (i)->coefficients[0]);
-    for (int i = 1; i < design.delayedPath.size() && n < (int) into.size(); ++i)
-        into[(size_t) n++] = FloatLanes::both (design.delayedPath.getObjectPointer (i)->coefficients[0]);
     jassert (design.directPath.size() == direct && design.delayedPath.size() == delayed + 1);
+    jassert (direct <= (int) into.size() && delayed <= (int) into.size());
     juce::ignoreUnused (direct, delayed);
-    return n;
+    for (auto& c : into)
+        c = Float4 {};
+    for (int i = 0; i < design.directPath.size() && i < (int) into.size(); ++i)
+    {
+        const float a = design.directPath.getObjectPointer (i)->coefficients[0];
+        into[(size_t) i][0] = into[(size_t) i][1] = a;
+    }
+    for (int i = 1; i < design.delayedPath.size() && i - 1 < (int) into.size(); ++i)
+    {
+        const float a = design.delayedPath.getObjectPointer (i)->coefficients[0];
+        into[(size_t) i - 1][2] = into[(size_t) i - 1][3] = a;
+    }
 }
 
 bool isZero (FloatLanes x) noexcept
@@ -31,10 +40,15 @@ bool isZero (FloatLanes x) noexcept
     return x.left() == 0.0f && x.right() == 0.0f;
 }
 
+bool isZero (Float4 x) noexcept
+{
+    return x[0] == 0.0f && x[1] == 0.0f && x[2] == 0.0f && x[3] == 0.0f;
+}
+
 template <typename Lanes>
 bool allZero (const Lanes& values) noexcept
 {
-    return std::all_of (values.begin(), values.end(), isZero);
+    return std::all_of (values.begin(), values.end(), [] (auto x) { return isZero (x); });
 }
 } // namespace
 
@@ -73,8 +87,8 @@ TwiceOversampler::TwiceOversampler()
 void TwiceOversampler::reset() noexcept
 {
     const auto zero = FloatLanes::both (0.0f);
-    upState.fill (zero);
-    downState.fill (zero);
+    upState.fill (Float4 {});
+    downState.fill (Float4 {});
     downDelay = thiranOutput = zero;
     history.fill (zero);
     newest = 0;
@@ -82,7 +96,12 @@ void TwiceOversampler::reset() noexcept
 
 bool TwiceOversampler::isAtRest() const noexcept
 {
-    return allZero (upState) && allZero (downState) && isZero (downDelay) && isZero (thiranOutput) && allZero (history);
+    // The high lanes of the direct branch's extra section up only hold the delayed branch's last
+    // output, which nothing reads.
+    const auto& extra = upState[(size_t) upDelayed];
+    return std::all_of (upState.begin(), upState.begin() + upDelayed, [] (Float4 x) { return isZero (x); })
+           && extra[0] == 0.0f && extra[1] == 0.0f && allZero (downState) && isZero (downDelay)
+           && isZero (thiranOutput) && allZero (history);
 }
 
 void TwiceOversampler::snapStatesToZero() noexcept
@@ -90,12 +109,12 @@ void TwiceOversampler::snapStatesToZero() noexcept
    #if JUCE_INTEL
     for (auto* states : { &upState, &downState })
         for (auto& s : *states)
-        {
-            float l = s.left(), r = s.right();
-            JUCE_SNAP_TO_ZERO (l);
-            JUCE_SNAP_TO_ZERO (r);
-            s = FloatLanes::of (l, r);
-        }
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                float x = s[lane];
+                JUCE_SNAP_TO_ZERO (x);
+                s[lane] = x;
+            }
    #endif
 }
 } // namespace zb

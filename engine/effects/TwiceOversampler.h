@@ -40,9 +40,12 @@ public:
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto x = FloatLanes::of (left[i], right[i]);
-            auto even = allpass<0, upDirect> (upCoefficients, upState, x);
-            auto odd = allpass<upDirect, upDelayed> (upCoefficients, upState, x);
+            const Float4 x { left[i], right[i], left[i], right[i] };
+            // The direct branch in the low lanes, the delayed one in the high lanes; the direct
+            // branch's extra section leaves the high lanes' result where it was.
+            const Float4 upPaired = allpass<0, upDelayed> (upCoefficients, upState, x);
+            const Float4 upBoth = allpass<upDelayed, 1> (upCoefficients, upState, upPaired);
+            auto even = lowPairOf (upBoth), odd = highPairOf (upPaired);
             shape (even, odd);
             const auto y = thiran (down (even, odd));
             left[i] = y.left();
@@ -54,18 +57,23 @@ public:
     static constexpr int upDirect = 4, upDelayed = 3, downDirect = 3, downDelayed = 3;
 
 private:
-    static constexpr int maxSections = upDirect + upDelayed;
-    using Coefficients = std::array<FloatLanes, maxSections>;
-    using Sections = std::array<FloatLanes, maxSections>;
+    // The two branches of each direction run side by side, section n of the direct branch in the
+    // low lanes with section n of the delayed branch in the high lanes: they share no data, and so
+    // four lanes do the work of two pairs. The lanes' arithmetic is the framework's, section by
+    // section, so the results are the same bits.
+    static_assert (upDirect == upDelayed + 1 && downDirect == downDelayed, "the branches pair up as laid out");
+    static constexpr int maxSections = upDirect;
+    using Coefficients = std::array<Float4, maxSections>;
+    using Sections = std::array<Float4, maxSections>;
     static constexpr int historyLength = 16; // a power of two above the longest whole delay (8)
 
     // First-order allpass sections in z^-2, one after the other, as the framework runs them.
     template <int first, int count>
-    static FloatLanes allpass (const Coefficients& a, Sections& s, FloatLanes input) noexcept
+    static Float4 allpass (const Coefficients& a, Sections& s, Float4 input) noexcept
     {
         for (int n = first; n < first + count; ++n)
         {
-            const auto output = a[(std::size_t) n] * input + s[(std::size_t) n];
+            const Float4 output = a[(std::size_t) n] * input + s[(std::size_t) n];
             s[(std::size_t) n] = input - a[(std::size_t) n] * output;
             input = output;
         }
@@ -74,10 +82,9 @@ private:
 
     FloatLanes down (FloatLanes even, FloatLanes odd) noexcept
     {
-        const auto directOut = allpass<0, downDirect> (downCoefficients, downState, even);
-        const auto delayedOut = allpass<downDirect, downDelayed> (downCoefficients, downState, odd);
-        const auto y = (downDelay + directOut) * FloatLanes::both (0.5f);
-        downDelay = delayedOut;
+        const Float4 out = allpass<0, downDirect> (downCoefficients, downState, twoPairs (even, odd));
+        const auto y = (downDelay + lowPairOf (out)) * FloatLanes::both (0.5f);
+        downDelay = highPairOf (out);
         return y;
     }
 

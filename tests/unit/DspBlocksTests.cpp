@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "SpectrumTesting.h"
+#include "sound/CircuitTools.h"
 #include "sound/SquareBank.h"
 #include "sound/Upsampler.h"
 #include "sound/Svf.h"
 #include "sound/XorShift.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -177,4 +179,31 @@ TEST (XorShift, KnownSequenceAndDrawRange)
         ASSERT_GE (u, -1.0f);
         ASSERT_LE (u, 1.0f);
     }
+}
+
+// The turning pointers follow the sines of the phases over a long ride, through increments that
+// hold for a while, move every 16 samples like the pitch LFO, and glide on every sample like a
+// pitch envelope; the phases themselves move exactly as the plain oscillators'.
+TEST (TurningSines, FollowTheSinesOfThePhasesWhateverTheIncrementsDo)
+{
+    zb::CircuitTools tools;
+    tools.setSampleRate (48000.0);
+    double turning[2] { 0.3, 0.8 }, plain[2] { 0.3, 0.8 };
+    zb::TurningSines state;
+    double worst = 0.0;
+    for (int i = 0; i < 480000; ++i)
+    {
+        const int stretch = (i / 60000) % 3;
+        double factor = 1.0;
+        if (stretch == 1)
+            factor = 1.0 + 0.05 * std::sin (0.001 * (i / 16));
+        else if (stretch == 2)
+            factor = 1.0 + 0.5 * std::exp (-((i % 60000) / 3000.0));
+        const auto a = tools.turningSines (turning, state, 2830.0 * factor, 4690.0 * factor);
+        const auto b = tools.sines (plain, 2830.0 * factor, 4690.0 * factor);
+        ASSERT_EQ (turning[0], plain[0]);
+        ASSERT_EQ (turning[1], plain[1]);
+        worst = std::max ({ worst, (double) std::abs (a.first - b.first), (double) std::abs (a.second - b.second) });
+    }
+    EXPECT_LT (worst, 1.0e-6); // float rounding of the output; the pointers themselves stay far closer
 }

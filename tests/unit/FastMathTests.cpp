@@ -104,3 +104,32 @@ TEST (RepeatedSum, LandsWhereTheLoopOfAdditionsLands)
     for (const double x : { 0.0, 0.49999, 3.999, 6.28, 7.9999 })
         EXPECT_EQ (zb::addRepeatedly (x, wobbleStep, 512), loop (x, wobbleStep, 512)) << x;
 }
+
+// The float saturator: within a few float steps of tanh everywhere, odd to the bit, never beyond
+// +-1, and what the range ends and NaN give.
+TEST (FastMath, TanhInFloatStaysWithinAFewFloatStepsAndNeverBeyondOne)
+{
+    double worstRelative = 0.0;
+    for (int i = 0; i <= 400000; ++i)
+    {
+        const float x = 24.0f * (float) i / 400000.0f - 12.0f;
+        const zb::Float4 in { x, -x, 1.0e-3f * x, 1.0e-7f * x };
+        const zb::Float4 out = fm::tanhInFloat (in);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double exact = std::tanh ((double) in[lane]);
+            if (exact != 0.0)
+                worstRelative = std::max (worstRelative, std::abs (out[lane] - exact) / std::abs (exact));
+            EXPECT_LE (std::abs (out[lane]), 1.0f);
+        }
+        EXPECT_EQ (out[1], -out[0]) << x;
+    }
+    EXPECT_LT (worstRelative, 5.0e-7);
+
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const zb::Float4 ends = fm::tanhInFloat (zb::Float4 { 0.0f, 50.0f, -inf, std::numeric_limits<float>::quiet_NaN() });
+    EXPECT_EQ (ends[0], 0.0f);
+    EXPECT_EQ (ends[1], 1.0f);
+    EXPECT_EQ (ends[2], -1.0f);
+    EXPECT_TRUE (std::isnan (ends[3]));
+}
