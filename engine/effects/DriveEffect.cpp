@@ -128,9 +128,15 @@ void DriveEffect::process (float* left, float* right, int numSamples) noexcept
     if (preparedBlockSize <= 0 || numSamples <= 0 || left == nullptr || right == nullptr)
         return;
 
+    // The gains cost a power each: worked out again only when the amount moves.
     const double amount = on ? (double) amountPercent / 100.0 : 0.0;
-    const auto inputGain = (float) std::pow (10.0, 15.0 * amount / 20.0);
-    const auto outputGain = (float) std::pow (10.0, -0.65 * 15.0 * amount / 20.0);
+    if (amount != gainsAmount)
+    {
+        gainsAmount = amount;
+        inputGainForAmount = (float) std::pow (10.0, 15.0 * amount / 20.0);
+        outputGainForAmount = (float) std::pow (10.0, -0.65 * 15.0 * amount / 20.0);
+    }
+    const float inputGain = inputGainForAmount, outputGain = outputGainForAmount;
     const double tone = on ? 0.8 * (1.0 - (double) tonePercent / 100.0) : 0.0;
     updateShelves (on, tone);
 

@@ -75,5 +75,7 @@ private:
     bool shelvesOn = false;
     double shelvesTone = 0.0;
     bool atRest = true;
+    double gainsAmount = -1.0; // the amount the two gains below belong to; none yet
+    float inputGainForAmount = 1.0f, outputGainForAmount = 1.0f;
 };
 } // namespace zb
