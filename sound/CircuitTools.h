@@ -66,14 +66,7 @@ struct CircuitTools
     // Two oscillators side by side, phases[0] and phases[1], each as sine would run it.
     SinePair sines (double* phases, double first, double second) const noexcept
     {
-        Double2 p;
-        std::memcpy (&p, phases, sizeof p);
-        p = p + Double2 { first, second } * inverseSampleRate;
-        if (p[0] >= 1.0 || p[1] >= 1.0)
-            for (int k = 0; k < 2; ++k)
-                if (p[k] >= 1.0)
-                    p[k] -= std::floor (p[k]);
-        std::memcpy (phases, &p, sizeof p);
+        const Double2 p = advancePhases (phases, Double2 { first, second } * inverseSampleRate);
         const Double2 s = fastmath::sinOfPhase (p);
         return { (float) s[0], (float) s[1] };
     }
@@ -87,6 +80,19 @@ struct CircuitTools
     SinePair turningSines (double* phases, TurningSines& s, double first, double second) const noexcept
     {
         const Double2 step = Double2 { first, second } * inverseSampleRate;
+        const Double2 p = advancePhases (phases, step);
+
+        const bool same = step[0] == s.step[0] && step[1] == s.step[1];
+        if (! (same && s.ready))
+            return changedSines (p, s, step, same);
+        turn (s);
+        s.stepChanged = false;
+        return { (float) s.sin[0], (float) s.sin[1] };
+    }
+
+    // Moves two phases on by their steps as sine does, wrapping each into 0..1; returns them.
+    static Double2 advancePhases (double* phases, Double2 step) noexcept
+    {
         Double2 p;
         std::memcpy (&p, phases, sizeof p);
         p = p + step;
@@ -95,13 +101,7 @@ struct CircuitTools
                 if (p[k] >= 1.0)
                     p[k] -= std::floor (p[k]);
         std::memcpy (phases, &p, sizeof p);
-
-        const bool same = step[0] == s.step[0] && step[1] == s.step[1];
-        if (! (same && s.ready))
-            return changedSines (p, s, step, same);
-        turn (s);
-        s.stepChanged = false;
-        return { (float) s.sin[0], (float) s.sin[1] };
+        return p;
     }
 
     // turningSines away from its steady course, kept out of line so the steady course stays small.
