@@ -293,25 +293,28 @@ void KitMixer::finishOutputs (juce::AudioBuffer<float>& buffer, int numSamples)
     if (mainLeft == mainScratch.getWritePointer (0) && buffer.getNumChannels() > 0)
         buffer.copyFrom (0, 0, mainLeft, numSamples);
 
-    auto written = [] (int channel) { return channel >= 0 && channel < 64 ? std::uint64_t { 1 } << channel : 0u; };
-    writtenChannels = mainQuiet ? 0u : written (0) | written (1);
-    for (const auto& route : routes)
-        if (route.ownChannel >= 0)
-            writtenChannels |= written (route.ownChannel) | written (route.ownChannel + 1);
-
     // The master gain ramps over 30 ms and applies to every output, the own outputs included. The
     // channels of sounds without their own output were cleared at the start and stay silent, so
-    // they are left out.
+    // they are left out, and so is a main mix that stayed silent. What is scaled is what the block
+    // wrote.
     const int channels = buffer.getNumChannels();
     std::array<float*, 2 + 2 * numSounds> sounding {};
     int numSounding = 0;
-    if (! mainQuiet)
-        for (int ch = 0; ch < std::min (channels, 2); ++ch)
+    writtenChannels = 0;
+    auto sounds = [&] (int first)
+    {
+        for (int ch = first; ch < std::min (channels, first + 2); ++ch)
+        {
             sounding[(size_t) numSounding++] = buffer.getWritePointer (ch);
+            if (ch < 64)
+                writtenChannels |= std::uint64_t { 1 } << ch;
+        }
+    };
+    if (! mainQuiet)
+        sounds (0);
     for (const auto& route : routes)
         if (route.ownChannel >= 0)
-            for (int ch = route.ownChannel; ch < std::min (channels, route.ownChannel + 2); ++ch)
-                sounding[(size_t) numSounding++] = buffer.getWritePointer (ch);
+            sounds (route.ownChannel);
 
     constexpr int chunk = 256;
     float gains[chunk];
