@@ -122,12 +122,13 @@ private:
 class AudioJob
 {
 public:
-    AudioJob (Job jobToRun, int blockSize) : job (jobToRun), block (blockSize), loop (audioRate)
+    AudioJob (Job jobToRun, int blockSize, bool keptBuffer = false) : job (jobToRun), block (blockSize), loop (audioRate)
     {
         if (job == Job::groove)
             for (const auto* id : { "fx_pump_on", "fx_drive_on", "fx_crush_on", "fx_echo_on", "fx_space_on" })
                 instance.parameters().setValue (id, 1.0f);
         instance.machine().prepare (audioRate, block);
+        instance.machine().engine().setOutputBufferIsKept (keptBuffer);
         instance.machine().requests().standalonePlay = job == Job::groove;
         buffer.setSize (2 + 2 * zb::numSounds, block);
         for (int v = 0; v < zb::numSounds; ++v)

@@ -21,6 +21,7 @@
 #include <juce_events/juce_events.h>
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -163,6 +164,27 @@ double blockMicros (zbbench::Job job, int blockSize)
     return medianMicros (7, blocksPerRun, [&] (int) { running.run(); }, true);
 }
 
+// Median wall time of one block when everything it touches has left the caches, as in a host that
+// runs other plug-ins and programs between its audio callbacks: before each block the benchmark
+// writes over `evictMegabytes` of memory of its own, and that is not timed. The buffer is kept, as
+// in the LV2 wrapper, so what is measured is the machine's own state.
+double coldBlockMicros (zbbench::Job job, int blockSize, int evictMegabytes, int blocks)
+{
+    zbbench::AudioJob running (job, blockSize, true);
+    std::vector<char> other ((size_t) std::max (1, evictMegabytes) << 20);
+    std::vector<double> times;
+    for (int i = 0; i < blocks; ++i)
+    {
+        for (size_t k = 0; k < other.size(); k += 64)
+            other[k] = (char) (other[k] + 1);
+        const auto start = std::chrono::steady_clock::now();
+        running.run();
+        times.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort (times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 void reportRealTime (const char* what, double micros, int blockSize, double targetFactor)
 {
     const double factor = blockSize / audioRate * 1.0e6 / micros;
@@ -196,11 +218,13 @@ void reportAudioBlock()
 
     // A plug-in host's jobs: nothing playing, and the MIDI loop of all eleven sounds.
     report ("processBlock (48 kHz, 512, idle, cpu)", blockMicros (Job::idle, audioBlock), 15.0);
+    report ("processBlock (48 kHz, 512, idle, cold cache)", coldBlockMicros (Job::idle, audioBlock, 64, 301), 15.0);
     reportRealTime ("processBlock (48 kHz, 512, MIDI loop, cpu)", blockMicros (Job::midi, audioBlock), audioBlock, 100.0);
     reportRealTime ("processBlock (48 kHz, 64, MIDI loop, cpu)", blockMicros (Job::midi, 64), 64, 100.0);
 }
 
 // Runs one audio job untimed, for a profiler: bench --job groove|idle|midi [--block N] [--blocks N].
+// With --cold [--evict MB] it times each block from a cold cache instead (see coldBlockMicros).
 int runJob (const juce::StringArray& args)
 {
     auto value = [&] (const char* name, int fallback)
@@ -212,6 +236,12 @@ int runJob (const juce::StringArray& args)
     const auto job = name == "idle" ? zbbench::Job::idle : name == "midi" ? zbbench::Job::midi : zbbench::Job::groove;
     const int blockSize = std::max (1, value ("--block", audioBlock));
     const int blocks = std::max (0, value ("--blocks", 1000));
+    if (args.contains ("--cold"))
+    {
+        const double micros = coldBlockMicros (job, blockSize, value ("--evict", 64), std::max (1, blocks));
+        std::printf ("%s, from a cold cache: median %.2f us\n", zbbench::jobName (job), micros);
+        return 0;
+    }
     zbbench::AudioJob running (job, blockSize);
     for (int i = 0; i < blocks; ++i)
         running.run();

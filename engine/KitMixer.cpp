@@ -32,6 +32,9 @@ int KitMixer::prepare (double newSampleRate, int blockSize)
     latencyDelay.prepare (latency);
     ownOutputWasOn.fill (false);
     snapshotsTaken = false;
+    soundingVoices = 0;
+    clock = 0;
+    restingSince.fill (0);
 
     // Room for hosts that send longer blocks than they announce, so those never allocate either.
     scratchCapacity = 0;
@@ -57,6 +60,7 @@ void KitMixer::ensureCapacity (int numSamples)
     if (numSamples <= scratchCapacity)
         return;
     scratchCapacity = numSamples;
+    busZeros = 0;
     for (auto* b : { &kickBus, &sendBus, &returnBus, &pumpCurve, &ownBus, &soloScratch, &mainScratch })
         b->setSize (b->getNumChannels(), scratchCapacity, false, false, true);
 }
@@ -71,6 +75,20 @@ void KitMixer::takeSnapshots() noexcept
         layer = main;
         layer.level = main.layer > 0.0f ? main.level * std::pow (std::min (main.layer, 1.0f), 0.625f) : 0.0f;
         layer.useSample = false;
+        wantsOwnOutput[(size_t) v] = parameters.voice (v, ids::out) > 0.5f;
+    }
+}
+
+void KitMixer::catchUp (int sound) noexcept
+{
+    auto& voice = voices[(size_t) sound];
+    auto owed = clock - restingSince[(size_t) sound];
+    restingSince[(size_t) sound] = clock;
+    while (owed > 0)
+    {
+        const int piece = (int) std::min<std::int64_t> (owed, 1 << 30);
+        voice.rest (piece, mainSnapshots[(size_t) sound]);
+        owed -= piece;
     }
 }
 
@@ -79,7 +97,7 @@ void KitMixer::routeSounds (int numSamples, const OwnOutputs& ownOutputs)
     for (int v = 0; v < numSounds; ++v)
     {
         auto& route = routes[(size_t) v];
-        route.ownChannel = parameters.voice (v, ids::out) > 0.5f ? ownOutputs[(size_t) v] : -1;
+        route.ownChannel = wantsOwnOutput[(size_t) v] ? ownOutputs[(size_t) v] : -1;
 
         const bool own = route.ownChannel >= 0;
         if (own && ! ownOutputWasOn[(size_t) v])
@@ -126,20 +144,27 @@ void KitMixer::render (int from, int to) noexcept
     const int count = to - from;
     if (count <= 0)
         return;
-    for (int v = 0; v < numSounds; ++v)
+    const auto end = clock + count;
+    for (auto bits = soundingVoices; bits != 0; bits &= bits - 1)
     {
+        const int index = __builtin_ctz (bits);
+        const bool layered = (index & 1) != 0;
+        const int v = index / 2;
         const auto& r = routes[(size_t) v];
-        auto& voice = voices[(size_t) v];
-        auto& layer = layerVoices[(size_t) v];
-        if (voice.isActive() || layer.isActive())
+        auto& voice = layered ? layerVoices[(size_t) v] : voices[(size_t) v];
+        voicesWrote = true;
+        kickWrote = kickWrote || v == BD;
+        voice.render (r.left + from, r.right + from, r.echo + from, r.space + from, count,
+                      layered ? layerSnapshots[(size_t) v] : mainSnapshots[(size_t) v]);
+        if (! voice.isActive())
         {
-            voicesWrote = true;
-            kickWrote = kickWrote || v == BD;
+            // The voice moved its LFO on to the end of this stretch itself.
+            soundingVoices &= ~(1u << index);
+            if (! layered)
+                restingSince[(size_t) v] = end;
         }
-        voice.render (r.left + from, r.right + from, r.echo + from, r.space + from, count, mainSnapshots[(size_t) v]);
-        if (layer.isActive())
-            layer.render (r.left + from, r.right + from, r.echo + from, r.space + from, count, layerSnapshots[(size_t) v]);
     }
+    clock = end;
 }
 
 void KitMixer::noteTrigger (const Trigger& trigger) noexcept
@@ -179,10 +204,20 @@ void KitMixer::play (const Trigger& trigger) noexcept
     };
 
     const float dynamics = parameters.global (ids::dynamics) / 100.0f;
-    voices[(size_t) v].trigger (trigger.velocity, dynamics, adjust (mainSnapshots[(size_t) v], playsSample), sample);
+    auto& voice = voices[(size_t) v];
+    if (! voice.isActive())
+        catchUp (v);
+    voice.trigger (trigger.velocity, dynamics, adjust (mainSnapshots[(size_t) v], playsSample), sample);
+    if (voice.isActive())
+        soundingVoices |= 1u << (2 * v);
 
     if (playsSample && mainSnapshots[(size_t) v].layer > 0.001f)
-        layerVoices[(size_t) v].trigger (trigger.velocity, dynamics, adjust (layerSnapshots[(size_t) v], false), nullptr);
+    {
+        auto& layer = layerVoices[(size_t) v];
+        layer.trigger (trigger.velocity, dynamics, adjust (layerSnapshots[(size_t) v], false), nullptr);
+        if (layer.isActive())
+            soundingVoices |= 1u << (2 * v + 1);
+    }
 
     live.hitCounts[(size_t) v].fetch_add (1, std::memory_order_relaxed);
 }
@@ -224,6 +259,7 @@ void KitMixer::runEffects (int numSamples, double tempo, bool breakLatched)
     driveEffect.setOn (parameters.global (fxDriveOn) > 0.5f);
     driveEffect.setAmount (parameters.global (fxDriveAmount));
     driveEffect.setTone (parameters.global (fxDriveTone));
+    driveEffect.setInputKnownSilent (! voicesWrote);
     driveEffect.process (mainLeft, mainRight, numSamples);
 
     if (parameters.global (fxCrushOn) > 0.5f)
@@ -235,12 +271,16 @@ void KitMixer::runEffects (int numSamples, double tempo, bool breakLatched)
         crushEffect.process (mainLeft, mainRight, numSamples);
     }
 
-    if (parameters.global (fxEchoOn) <= 0.5f)
-        sendBus.clear (0, 0, numSamples);
-    if (latched)
-        sendBus.applyGain (1, 0, numSamples, 2.5f);
-    else if (parameters.global (fxSpaceOn) <= 0.5f)
-        sendBus.clear (1, 0, numSamples);
+    // The sends of a block no voice wrote to are not read at all.
+    if (voicesWrote)
+    {
+        if (parameters.global (fxEchoOn) <= 0.5f)
+            sendBus.clear (0, 0, numSamples);
+        if (latched)
+            sendBus.applyGain (1, 0, numSamples, 2.5f);
+        else if (parameters.global (fxSpaceOn) <= 0.5f)
+            sendBus.clear (1, 0, numSamples);
+    }
 
     float* returnLeft = mainLeft;
     float* returnRight = mainRight;
@@ -361,14 +401,22 @@ void KitMixer::beginBlock (juce::AudioBuffer<float>& buffer, int numSamples, con
         mainLeft = mainScratch.getWritePointer (0);
         mainRight = mainScratch.getWritePointer (1);
     }
-    kickBus.clear (0, numSamples);
-    sendBus.clear (0, numSamples);
+    if (numSamples > busZeros)
+    {
+        kickBus.clear (0, numSamples);
+        sendBus.clear (0, numSamples);
+        busZeros = numSamples;
+    }
     if (isolatedSound >= 0)
         soloScratch.clear (0, numSamples);
 
     // The voices' settings are read again only when a parameter has moved since the last block.
     if (parameters.changedSince (seenChanges) || ! snapshotsTaken)
     {
+        // Resting voices pay what they owe under the settings they rested with.
+        for (int v = 0; v < numSounds; ++v)
+            if ((soundingVoices & (1u << (2 * v))) == 0)
+                catchUp (v);
         takeSnapshots();
         snapshotsTaken = true;
     }
@@ -381,5 +429,7 @@ void KitMixer::finishBlock (juce::AudioBuffer<float>& buffer, int numSamples, do
 {
     runEffects (numSamples, tempo, breakLatched);
     finishOutputs (buffer, numSamples);
+    if (voicesWrote)
+        busZeros = 0;
 }
 } // namespace zb

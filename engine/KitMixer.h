@@ -71,6 +71,8 @@ private:
     };
 
     void takeSnapshots() noexcept;
+    // Brings a main voice that rests up to the mixer's clock (see `restingSince`).
+    void catchUp (int sound) noexcept;
     void routeSounds (int numSamples, const OwnOutputs& ownOutputs);
     void runEffects (int numSamples, double tempo, bool breakLatched);
     void finishOutputs (juce::AudioBuffer<float>& buffer, int numSamples);
@@ -80,7 +82,15 @@ private:
     double sampleRate = 44100.0;
 
     std::array<DrumVoice, numSounds> voices {}, layerVoices {};
+    // Only sounding voices are rendered: bit 2v for the main voice of sound v, bit 2v + 1 for its
+    // layer, so that they add into the buses in the same order as ever. A main voice at rest still owes its LFO the samples since it went quiet: they are
+    // counted on the clock (samples rendered since prepare) and paid in one call when it is hit, or
+    // before its settings change. A layer at rest stands still, as it always did.
+    std::uint32_t soundingVoices = 0;
+    std::int64_t clock = 0;
+    std::array<std::int64_t, numSounds> restingSince {};
     std::array<VoiceParams, numSounds> mainSnapshots {}, layerSnapshots {};
+    std::array<bool, numSounds> wantsOwnOutput {}; // each sound's "out" setting, read with the snapshots
     std::uint32_t seenChanges = 0;
     bool snapshotsTaken = false;
     std::array<Route, numSounds> routes {};
@@ -93,6 +103,8 @@ private:
     // What this block wrote so far: buses nobody wrote to are known to be silent, and a silent main
     // mix (no voice, every effect at rest) is neither scaled nor metered.
     bool voicesWrote = false, kickWrote = false, mainQuiet = false;
+    // The kick and send buses hold zeros up to here: nothing wrote them since they were cleared.
+    int busZeros = 0;
     std::uint64_t writtenChannels = 0;
     std::array<int, 256> kickOffsets {};
     int kickCount = 0;

@@ -52,6 +52,15 @@ public:
         render (left, right, echo, space, numSamples);
     }
 
+    // Moves a voice that is not sounding on by numSamples, exactly as render would: only its LFO
+    // runs. Resting stretches may be passed in any pieces, so an owner can leave a silent voice
+    // alone and catch it up in one call before it sounds again or its parameters change.
+    void rest (int numSamples, const VoiceParams& params) noexcept
+    {
+        jassert (! isActive());
+        render (nullptr, nullptr, nullptr, nullptr, numSamples, params);
+    }
+
     // Starts or speeds up the release of every sounding hit: its level falls by at least `step` per
     // sample (a choke: 1 / (seconds × sample rate)).
     void forceRelease (float step) noexcept;

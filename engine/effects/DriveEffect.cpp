@@ -141,7 +141,7 @@ void DriveEffect::process (float* left, float* right, int numSamples) noexcept
     updateShelves (on, tone);
 
     // At rest with silence coming in, the stage would only turn zeros into zeros.
-    if (atRest && isSilent (left, numSamples) && isSilent (right, numSamples))
+    if (atRest && (inputKnownSilent || (isSilent (left, numSamples) && isSilent (right, numSamples))))
         return;
 
     // Block by block of the prepared size, as the framework's oversampler was given them: it

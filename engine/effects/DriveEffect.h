@@ -32,6 +32,9 @@ public:
     void setOn (bool isOn) noexcept { onSetting = isOn; }
     void setAmount (float percent) noexcept { amountPercentSetting = percent; }
     void setTone (float percent) noexcept { tonePercentSetting = percent; }
+    // The caller knows that nothing was written into the pair since it was cleared: at rest the
+    // stage then need not look at it.
+    void setInputKnownSilent (bool silent) noexcept { inputKnownSilent = silent; }
 
     void process (float* left, float* right, int numSamples) noexcept;
 
@@ -65,6 +68,7 @@ private:
     TwiceOversampler oversampler;
     bool onSetting = true;
     float amountPercentSetting = 35.0f, tonePercentSetting = 50.0f;
+    bool inputKnownSilent = false;
     double oversampledRate = 88200.0;
     int preparedBlockSize = 0;
     int latency = 0;

@@ -299,6 +299,49 @@ TEST (Mix, ASettingMovedWhileNothingSoundsReachesTheNextHit)
     EXPECT_GT (render (kick, bar)->peak (0, 0, bar), 0.1f);
 }
 
+// A sound at rest is not run block by block: its LFO owes the samples and catches up when the sound
+// is hit, and before its settings change. The second snare must come out as if the LFO had run in
+// every block, which the eager processor forces: a setting nobody hears moves in each of its
+// blocks, and with it every resting sound catches up. The LFO's rate moves while the snare rests,
+// and the stretch before must have run at the old rate: moved later, it sounds different.
+TEST (Mix, ARestingSoundsLfoStandsWhereItWouldHadItRunEveryBlock)
+{
+    const auto snare = patternWith ({ { zb::SD, { 0, 11 } } });
+    auto setup = [] (Harness& h)
+    {
+        h.setVoice (zb::SD, "decay", 0.0f);
+        h.setVoice (zb::SD, "plfo", 100.0f);
+        h.setVoice (zb::SD, "lfoshape", 3.0f); // "S&H": a new pitch at every cycle
+        h.setVoice (zb::SD, "lforate", 7.0f);
+    };
+    // Both moments fall between the two snares.
+    auto play = [&] (std::int64_t rateMovesAt, bool forceCatchUp)
+    {
+        auto h = render (snare, 0, setup);
+        h->run ((int) (bar / 512), [&] (std::int64_t block, juce::MidiBuffer&)
+        {
+            if (block == rateMovesAt / 512)
+                h->setVoice (zb::SD, "lforate", 3.3f);
+            if (forceCatchUp)
+                h->setVoice (zb::CY, "mute", (float) (block % 2)); // the crash never plays
+        });
+        return h;
+    };
+    const auto lazy = play (beat, false);
+    const auto eager = play (beat, true);
+    const auto movedLater = play (2 * beat, false);
+
+    const auto end = lazy->audio.getNumSamples();
+    const auto second = 11 * sixteenth;
+    ASSERT_GT (lazy->peak (0, second, second + sixteenth), 0.1f);
+    ASSERT_EQ (maxDifference (*lazy, 0, *movedLater, 0, 0, second), 0.0f);
+    for (int channel : { 0, 1 })
+    {
+        EXPECT_EQ (maxDifference (*lazy, channel, *eager, channel, 0, end), 0.0f);
+        EXPECT_GT (maxDifference (*lazy, channel, *movedLater, channel, second, end), 0.01f);
+    }
+}
+
 // Once the voices have ended, only the effects' tails sound: the master gain and the meters must
 // still reach them.
 TEST (Mix, OutputLevelAndMetersReachTheEchoAfterTheVoicesHaveEnded)
