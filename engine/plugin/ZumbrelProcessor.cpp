@@ -176,6 +176,7 @@ zb::KitMixer::OwnOutputs ZumbrelProcessor::ownOutputsOf (const juce::AudioBuffer
 
 void ZumbrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const zb::BlockTimer::Scope timing (blockTimer);
 #ifdef ZUMBREL_EMPTY_PROCESSING
     // The measuring build (ZUMBREL_EMPTY_PROCESSING in CMake): what is left is the framework's and the host's.
     juce::ignoreUnused (midi);

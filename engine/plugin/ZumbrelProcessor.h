@@ -5,6 +5,7 @@
 #include "engine/DrumMachine.h"
 #include "engine/OfflineRender.h"
 #include "engine/StateKeys.h"
+#include "engine/plugin/BlockTimer.h"
 #include "engine/plugin/MessageThreadHold.h"
 #include "engine/plugin/PluginParameters.h"
 #include "storage/UpdateCheck.h"
@@ -198,6 +199,9 @@ private:
     // Per sound: the first channel of its own output bus in the process buffer, or -1 when that
     // bus is off. Worked out whenever the layout changes, not in every block.
     std::array<std::atomic<int>, zb::numSounds> ownOutputChannels {};
+
+    // Times processBlock when a measurement asks for it (see BlockTimer).
+    zb::BlockTimer blockTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZumbrelProcessor)
 };
