@@ -22,15 +22,16 @@ constexpr int ringMask = ringSize - 1;
 // points per sample: the running integral of a Kaiser-windowed sinc with its cutoff at 0.47 of the
 // rate, normalised to end at exactly 1. Kept as what an edge adds to the naive square, one row per
 // table phase: row p holds, for each of the `width` output samples, the smooth step minus the plain
-// one at that phase, and the slope to the next phase, so an edge is two straight runs of
-// multiply-adds.
+// one at that phase. An edge between two phases reads both rows and goes the fraction of the way
+// from one to the other, in two straight runs of multiply-adds. The table is read in every block a
+// hat or cymbal plays, so it is kept small: 8 kB, with the slopes worked out as they are read
+// rather than stored beside the rows.
 struct StepTable
 {
-    struct Row
-    {
-        std::array<float, width> residual, slope;
-    };
-    std::array<Row, phases + 1> rows {};
+    using Row = std::array<float, width>;
+    // One row more than the phases: an edge exactly one sample before its sample reads row
+    // `phases`, and its neighbour, with nothing of the neighbour taken.
+    std::array<Row, phases + 2> rows {};
 
     StepTable()
     {
@@ -51,27 +52,25 @@ struct StepTable
         std::vector<float> values ((size_t) n + 1);
         for (int i = 0; i < n; ++i)
             values[(size_t) i] = (float) (integral[(size_t) i] / integral[(size_t) n - 1]);
-        values[(size_t) n] = 1.0f; // the step has ended; the last slope reads it
+        values[(size_t) n] = 1.0f; // the step has ended
 
         for (int p = 0; p <= phases; ++p)
             for (int k = 0; k < width; ++k)
-            {
-                const float here = values[(size_t) (k * phases + p)], next = values[(size_t) (k * phases + p + 1)];
-                const float plain = k >= halfWidth ? 1.0f : 0.0f;
-                rows[(size_t) p].residual[(size_t) k] = here - plain;
-                rows[(size_t) p].slope[(size_t) k] = next - here;
-            }
+                rows[(size_t) p][(size_t) k] = values[(size_t) (k * phases + p)] - (k >= halfWidth ? 1.0f : 0.0f);
+        rows[(size_t) phases + 1] = rows[(size_t) phases];
     }
 };
 
 // Made once, before any audio thread runs.
 const StepTable stepTable;
 
-// Adds height × (residual + f × slope) to `count` ring slots from `first` on.
-void addRun (float* ring, const float* residual, const float* slope, float height, float f, int count) noexcept
+// Adds height × (here + f × (next - here)) to `count` ring slots from `first` on. Subtracting the
+// two rows gives the very float the difference of the two step values gives: where the plain step
+// is 1, both values lie within a factor of two of 1, so taking 1 off each is exact.
+void addRun (float* ring, const float* here, const float* next, float height, float f, int count) noexcept
 {
     for (int k = 0; k < count; ++k)
-        ring[k] += height * (residual[k] + f * slope[k]);
+        ring[k] += height * (here[k] + f * (next[k] - here[k]));
 }
 } // namespace
 
@@ -83,11 +82,12 @@ void SquareBank::addStep (float height, double fraction) noexcept
     const double position = fraction * phases;
     const int base = (int) position;
     const float f = (float) (position - base);
-    const auto& row = stepTable.rows[(size_t) base];
+    const auto& here = stepTable.rows[(size_t) base];
+    const auto& next = stepTable.rows[(size_t) base + 1];
     const int first = (index - halfWidth) & ringMask;
     const int straight = std::min (width, ringSize - first);
-    addRun (ring.data() + first, row.residual.data(), row.slope.data(), height, f, straight);
-    addRun (ring.data(), row.residual.data() + straight, row.slope.data() + straight, height, f, width - straight);
+    addRun (ring.data() + first, here.data(), next.data(), height, f, straight);
+    addRun (ring.data(), here.data() + straight, next.data() + straight, height, f, width - straight);
 }
 
 void SquareBank::advance (int square, double increment) noexcept
