@@ -34,7 +34,7 @@ void AudioEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     sequencer.run (timing, playlist);
     const int count = sequencer.takeBlockTriggers (numSamples);
 
-    mixer.beginBlock (buffer, numSamples, ownOutputs);
+    mixer.beginBlock (buffer, numSamples, ownOutputs, sequencer.breakLatched());
 
     // Triggers play in order, each after the voices have rendered up to its offset.
     const int midiMode = juce::roundToInt (parameters.global (ids::midiOut));

@@ -60,7 +60,7 @@ void KitMixer::ensureCapacity (int numSamples)
     if (numSamples <= scratchCapacity)
         return;
     scratchCapacity = numSamples;
-    busZeros = 0;
+    kickZeros = echoZeros = spaceZeros = 0;
     for (auto* b : { &kickBus, &sendBus, &returnBus, &pumpCurve, &ownBus, &soloScratch, &mainScratch })
         b->setSize (b->getNumChannels(), scratchCapacity, false, false, true);
 }
@@ -125,8 +125,8 @@ void KitMixer::routeSounds (int numSamples, const OwnOutputs& ownOutputs)
             route.left = mainLeft;
             route.right = mainRight;
         }
-        route.echo = sendBus.getWritePointer (0);
-        route.space = sendBus.getWritePointer (1);
+        route.echo = echoSends ? sendBus.getWritePointer (0) : nullptr;
+        route.space = spaceSends ? sendBus.getWritePointer (1) : nullptr;
 
         // An offline render of one sound: every other sound plays into a bus nobody hears.
         if (isolatedSound >= 0 && isolatedSound < numSounds && v != isolatedSound)
@@ -154,7 +154,8 @@ void KitMixer::render (int from, int to) noexcept
         auto& voice = layered ? layerVoices[(size_t) v] : voices[(size_t) v];
         voicesWrote = true;
         kickWrote = kickWrote || v == BD;
-        voice.render (r.left + from, r.right + from, r.echo + from, r.space + from, count,
+        voice.render (r.left + from, r.right + from, r.echo != nullptr ? r.echo + from : nullptr,
+                      r.space != nullptr ? r.space + from : nullptr, count,
                       layered ? layerSnapshots[(size_t) v] : mainSnapshots[(size_t) v]);
         if (! voice.isActive())
         {
@@ -271,16 +272,10 @@ void KitMixer::runEffects (int numSamples, double tempo, bool breakLatched)
         crushEffect.process (mainLeft, mainRight, numSamples);
     }
 
-    // The sends of a block no voice wrote to are not read at all.
-    if (voicesWrote)
-    {
-        if (parameters.global (fxEchoOn) <= 0.5f)
-            sendBus.clear (0, 0, numSamples);
-        if (latched)
-            sendBus.applyGain (1, 0, numSamples, 2.5f);
-        else if (parameters.global (fxSpaceOn) <= 0.5f)
-            sendBus.clear (1, 0, numSamples);
-    }
+    // A send no voice wrote to in this block holds zeros and is not read at all.
+    const bool echoFed = voicesWrote && echoSends, spaceFed = voicesWrote && spaceSends;
+    if (spaceFed && latched)
+        sendBus.applyGain (1, 0, numSamples, 2.5f);
 
     float* returnLeft = mainLeft;
     float* returnRight = mainRight;
@@ -291,8 +286,8 @@ void KitMixer::runEffects (int numSamples, double tempo, bool breakLatched)
         returnRight = returnBus.getWritePointer (1);
     }
 
-    const float* echoSend = voicesWrote ? sendBus.getReadPointer (0) : nullptr;
-    const float* spaceSend = voicesWrote ? sendBus.getReadPointer (1) : nullptr;
+    const float* echoSend = echoFed ? sendBus.getReadPointer (0) : nullptr;
+    const float* spaceSend = spaceFed ? sendBus.getReadPointer (1) : nullptr;
     quiet = quiet && echoEffect.isResting() && spaceEffect.isResting();
 
     echoEffect.setTime (juce::roundToInt (parameters.global (fxEchoTime)));
@@ -388,7 +383,7 @@ void KitMixer::finishOutputs (juce::AudioBuffer<float>& buffer, int numSamples)
 }
 
 
-void KitMixer::beginBlock (juce::AudioBuffer<float>& buffer, int numSamples, const OwnOutputs& ownOutputs)
+void KitMixer::beginBlock (juce::AudioBuffer<float>& buffer, int numSamples, const OwnOutputs& ownOutputs, bool breakLatched)
 {
     if (buffer.getNumChannels() >= 2)
     {
@@ -401,12 +396,19 @@ void KitMixer::beginBlock (juce::AudioBuffer<float>& buffer, int numSamples, con
         mainLeft = mainScratch.getWritePointer (0);
         mainRight = mainScratch.getWritePointer (1);
     }
-    if (numSamples > busZeros)
+    auto clearUnlessZero = [numSamples] (juce::AudioBuffer<float>& bus, int first, int channels, int& zeros)
     {
-        kickBus.clear (0, numSamples);
-        sendBus.clear (0, numSamples);
-        busZeros = numSamples;
-    }
+        if (numSamples <= zeros)
+            return;
+        for (int ch = first; ch < first + channels; ++ch)
+            bus.clear (ch, 0, numSamples);
+        zeros = numSamples;
+    };
+    clearUnlessZero (kickBus, 0, 2, kickZeros);
+    clearUnlessZero (sendBus, 0, 1, echoZeros);
+    clearUnlessZero (sendBus, 1, 1, spaceZeros);
+    echoSends = parameters.global (ids::fxEchoOn) > 0.5f;
+    spaceSends = breakLatched || parameters.global (ids::fxSpaceOn) > 0.5f;
     if (isolatedSound >= 0)
         soloScratch.clear (0, numSamples);
 
@@ -429,7 +431,11 @@ void KitMixer::finishBlock (juce::AudioBuffer<float>& buffer, int numSamples, do
 {
     runEffects (numSamples, tempo, breakLatched);
     finishOutputs (buffer, numSamples);
-    if (voicesWrote)
-        busZeros = 0;
+    if (kickWrote)
+        kickZeros = 0;
+    if (voicesWrote && echoSends)
+        echoZeros = 0;
+    if (voicesWrote && spaceSends)
+        spaceZeros = 0;
 }
 } // namespace zb

@@ -41,7 +41,8 @@ public:
     void ensureCapacity (int numSamples);
 
     // The block, in this order.
-    void beginBlock (juce::AudioBuffer<float>& buffer, int numSamples, const OwnOutputs& ownOutputs);
+    // breakLatched: whether the sequencer holds a break in this block (it opens SPACE's send).
+    void beginBlock (juce::AudioBuffer<float>& buffer, int numSamples, const OwnOutputs& ownOutputs, bool breakLatched);
     void render (int from, int to) noexcept;
     void noteTrigger (const Trigger& trigger) noexcept;   // every trigger, sounding or not: the kick drives PUMP
     void play (const Trigger& trigger) noexcept;          // choke, main voice, layer, hit counter
@@ -103,8 +104,12 @@ private:
     // What this block wrote so far: buses nobody wrote to are known to be silent, and a silent main
     // mix (no voice, every effect at rest) is neither scaled nor metered.
     bool voicesWrote = false, kickWrote = false, mainQuiet = false;
-    // The kick and send buses hold zeros up to here: nothing wrote them since they were cleared.
-    int busZeros = 0;
+    // The kick bus and the two sends hold zeros up to these lengths: nothing wrote them since they
+    // were cleared.
+    int kickZeros = 0, echoZeros = 0, spaceZeros = 0;
+    // Whether the voices' sends go to ECHO and SPACE in this block: a send to an effect that is off
+    // (SPACE opened by a break aside) would only be cleared again.
+    bool echoSends = false, spaceSends = false;
     std::uint64_t writtenChannels = 0;
     std::array<int, 256> kickOffsets {};
     int kickCount = 0;

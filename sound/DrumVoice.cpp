@@ -673,10 +673,12 @@ void DrumVoice::addToOutput (const Output& o, const float* y, int start, int sou
 {
     if (gainRampLeft == 0)
     {
-        // Four plain loops the compiler can vectorise.
+        // Up to four plain loops the compiler can vectorise; a send that goes nowhere is left out.
         for (auto [destination, gain] : { std::pair { o.left, gains.left }, { o.right, gains.right },
                                           { o.echo, gains.echo }, { o.space, gains.space } })
         {
+            if (destination == nullptr)
+                continue;
             float* d = destination + start;
             for (int i = 0; i < sounding; ++i)
                 d[i] += y[i] * gain;
@@ -699,8 +701,10 @@ void DrumVoice::addToOutput (const Output& o, const float* y, int start, int sou
         }
         o.left[start + i] += y[i] * gains.left;
         o.right[start + i] += y[i] * gains.right;
-        o.echo[start + i] += y[i] * gains.echo;
-        o.space[start + i] += y[i] * gains.space;
+        if (o.echo != nullptr)
+            o.echo[start + i] += y[i] * gains.echo;
+        if (o.space != nullptr)
+            o.space[start + i] += y[i] * gains.space;
     }
 }
 

@@ -42,7 +42,7 @@ public:
     void trigger (float velocity, float dynamics, const VoiceParams& params, const SamplePtr& sample) noexcept;
 
     // Adds numSamples samples into the four buffers (never overwrites them), with the parameters last
-    // set.
+    // set. echo or space may be null: that send then goes nowhere.
     void render (float* left, float* right, float* echo, float* space, int numSamples) noexcept;
 
     // setParameters, then render.
