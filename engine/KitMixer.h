@@ -84,9 +84,10 @@ private:
 
     std::array<DrumVoice, numSounds> voices {}, layerVoices {};
     // Only sounding voices are rendered: bit 2v for the main voice of sound v, bit 2v + 1 for its
-    // layer, so that they add into the buses in the same order as ever. A main voice at rest still owes its LFO the samples since it went quiet: they are
-    // counted on the clock (samples rendered since prepare) and paid in one call when it is hit, or
-    // before its settings change. A layer at rest stands still, as it always did.
+    // layer, so that they add into the buses in the same order as ever. A main voice at rest still
+    // owes its LFO the samples since it went quiet: they are counted on the clock (samples rendered
+    // since prepare) and paid in one call when it is hit, or before its settings change. A layer at
+    // rest stands still, as it always did.
     std::uint32_t soundingVoices = 0;
     std::int64_t clock = 0;
     std::array<std::int64_t, numSounds> restingSince {};
