@@ -200,8 +200,11 @@ struct Cowbell
     static float render (VoiceHit& h, CircuitTools& t, double j, float tone, bool&) noexcept
     {
         const float e1 = h.env1.level, e2 = h.env2.level;
-        const double increments[] { 540.0 * j * t.inverseSampleRate, 800.0 * j * t.inverseSampleRate };
-        const float q = 0.5f * h.squares.process (increments, 2);
+        const float q = 0.5f * h.squares.process (j, 2, [&] (double* increments)
+        {
+            increments[0] = 540.0 * j * t.inverseSampleRate;
+            increments[1] = 800.0 * j * t.inverseSampleRate;
+        });
         const float x = h.filterB.process (h.filterA.process (q).band).high;
         return 0.55f * fastmath::tanh (1.6f * x) * ((0.75f - 0.45f * tone) * e2 + (0.25f + 0.45f * tone) * e1);
     }
@@ -273,11 +276,12 @@ struct Metal
     static float render (VoiceHit& h, CircuitTools& t, double j, float tone, bool&) noexcept
     {
         const float e1 = h.env1.level, e2 = h.env2.level;
-        double increments[metalFrequencies.size()];
-        const double cyclesPerHertz = j * t.inverseSampleRate;
-        for (size_t i = 0; i < metalFrequencies.size(); ++i)
-            increments[i] = metalFrequencies[i] * spread * cyclesPerHertz;
-        const float sum = h.squares.process (increments, (int) metalFrequencies.size());
+        const float sum = h.squares.process (j, (int) metalFrequencies.size(), [&] (double* increments)
+        {
+            const double cyclesPerHertz = j * t.inverseSampleRate;
+            for (size_t i = 0; i < metalFrequencies.size(); ++i)
+                increments[i] = metalFrequencies[i] * spread * cyclesPerHertz;
+        });
         const float metalSound = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
         const float hiss = h.filterC.process (t.noise()).high;
         if constexpr (ride)
@@ -343,11 +347,12 @@ struct Tambourine
     static float render (VoiceHit& h, CircuitTools& t, double j, float tone, bool&) noexcept
     {
         const float e1 = h.env1.level, e2 = h.env2.level;
-        double increments[jingleFrequencies.size()];
-        const double cyclesPerHertz = j * t.inverseSampleRate;
-        for (size_t i = 0; i < jingleFrequencies.size(); ++i)
-            increments[i] = jingleFrequencies[i] * cyclesPerHertz;
-        const float sum = h.squares.process (increments, (int) jingleFrequencies.size());
+        const float sum = h.squares.process (j, (int) jingleFrequencies.size(), [&] (double* increments)
+        {
+            const double cyclesPerHertz = j * t.inverseSampleRate;
+            for (size_t i = 0; i < jingleFrequencies.size(); ++i)
+                increments[i] = jingleFrequencies[i] * cyclesPerHertz;
+        });
         const float jingle = h.filterB.process (h.filterA.process (sum * (1.0f / 6.0f)).band).high;
         const float hiss = h.filterC.process (t.noise()).high;
         return e1 * ((1.0f - 0.6f * tone) * 0.7f * hiss + (0.6f + 0.4f * e2) * (0.4f + 0.6f * tone) * 4.0f * jingle);

@@ -1,9 +1,11 @@
 #include "sound/SquareBank.h"
 
 #include "sound/KaiserWindow.h"
+#include "sound/VectorLanes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -167,15 +169,26 @@ void SquareBank::step (const double* increments, int count) noexcept
     // plain sum stand as they were.
     if (changed)
         noteIncrements (increments, count);
+    moveOn (increments, count);
+}
 
+void SquareBank::moveOn (const double* increments, int count) noexcept
+{
+    // Two squares at a time: the same additions and comparisons, a pair per instruction.
+    static_assert (maxSquares % 2 == 0);
     std::array<double, maxSquares> next;
-    bool edge = false;
-    for (size_t i = 0; i < (size_t) maxSquares; ++i)
+    Long2 edges {};
+    for (size_t i = 0; i < (size_t) maxSquares; i += 2)
     {
-        next[i] = phase[i] + stepBy[i];
-        edge |= next[i] >= nextEdge[i];
+        Double2 p, by, at;
+        std::memcpy (&p, phase.data() + i, sizeof p);
+        std::memcpy (&by, stepBy.data() + i, sizeof by);
+        std::memcpy (&at, nextEdge.data() + i, sizeof at);
+        const Double2 moved = p + by;
+        std::memcpy (next.data() + i, &moved, sizeof moved);
+        edges |= (Long2) (moved >= at);
     }
-    if (! edge)
+    if ((edges[0] | edges[1]) == 0)
     {
         phase = next;
         return;
@@ -203,7 +216,17 @@ float SquareBank::process (const double* increments, int count) noexcept
         step (increments, count);
     else
         start (increments, count);
+    return read();
+}
 
+float SquareBank::moveOnAndRead (const double* increments, int count) noexcept
+{
+    moveOn (increments, count);
+    return read();
+}
+
+float SquareBank::read() noexcept
+{
     ring[(size_t) (index & ringMask)] += naive;
     auto& slot = ring[(size_t) ((index - halfWidth) & ringMask)];
     const float out = slot;

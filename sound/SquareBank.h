@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 namespace zb
 {
@@ -31,6 +32,21 @@ struct SquareBank
     // filtered away entirely).
     float process (const double* increments, int count) noexcept;
 
+    // The same, for callers whose increments follow from one number alone (the hit's pitch):
+    // make (increments) fills the first `count` increments from it, and is called only when key
+    // differs from the last call's. While the pitch stands, a sample neither makes the increments
+    // nor compares them with the ones the bank knows.
+    template <typename Make>
+    float process (double key, int count, Make&& make) noexcept
+    {
+        if (started && key == lastKey && count == knownCount)
+            return moveOnAndRead (known.data(), count);
+        double increments[maxSquares];
+        make (increments);
+        lastKey = key;
+        return process (increments, count);
+    }
+
 private:
     // What the samples between edges need, made from the increments in `known`.
     std::array<double, maxSquares> known {};     // the increments this was worked out for
@@ -38,10 +54,14 @@ private:
     std::array<double, maxSquares> nextEdge {};  // the phase at which the square next needs attention
     std::array<bool, maxSquares> audible {};
     int knownCount = -1;
+    double lastKey = std::numeric_limits<double>::quiet_NaN(); // equal to no key
     float naive = 0.0f;                          // the plain sum of the audible squares
 
     void start (const double* increments, int count) noexcept;  // the first sample
     void step (const double* increments, int count) noexcept;   // every later one
+    void moveOn (const double* increments, int count) noexcept; // step, with the increments known
+    float moveOnAndRead (const double* increments, int count) noexcept;
+    float read() noexcept;                                       // the finished sample, after a step
     void advance (int square, double increment) noexcept;
     void noteIncrements (const double* increments, int count) noexcept;
     float plainSum (int count) const noexcept;
