@@ -36,6 +36,19 @@ forcedinline void keepNormal (FloatLanes& x) noexcept
     }
 }
 
+// The same for two combs at once, each with its left and right line.
+template <bool settling>
+forcedinline void keepNormal (Float4& x) noexcept
+{
+   #if JUCE_INTEL
+    const Float4 undenormalise { 0.1f, 0.1f, 0.1f, 0.1f };
+    x = x + undenormalise;
+    x = x - undenormalise;
+   #endif
+    if constexpr (settling)
+        x = absOf (x) < settleFloor ? Float4 {} : x;
+}
+
 bool isSmoothing (std::initializer_list<const juce::SmoothedValue<float>*> values) noexcept
 {
     return std::any_of (values.begin(), values.end(), [] (auto* v) { return v->isSmoothing(); });
@@ -221,16 +234,18 @@ template <bool settle>
 void Plate::processRun (float* left, float* right, int numSamples, bool smoothing) noexcept
 {
     // The two sides run the same steps on their own lines, so each comb and allpass of the left
-    // goes side by side with its twin on the right.
+    // goes side by side with its twin on the right; the combs, which run in parallel, go two at a
+    // time: comb 2g in the low lanes and comb 2g + 1 in the high lanes of group g.
+    static_assert (numCombs % 2 == 0);
+    constexpr size_t numGroups = (size_t) numCombs / 2;
     float* comb[2][numCombs];
-    FloatLanes last[numCombs];
+    Float4 last[numGroups];
     float* allPass[2][numAllPasses];
     for (size_t j = 0; j < (size_t) numCombs; ++j)
-    {
         for (size_t ch = 0; ch < 2; ++ch)
             comb[ch][j] = combs[ch][j].buffer.data() + combs[ch][j].index;
-        last[j] = FloatLanes::of (combs[0][j].last, combs[1][j].last);
-    }
+    for (size_t g = 0; g < numGroups; ++g)
+        last[g] = Float4 { combs[0][2 * g].last, combs[1][2 * g].last, combs[0][2 * g + 1].last, combs[1][2 * g + 1].last };
     for (size_t j = 0; j < (size_t) numAllPasses; ++j)
         for (size_t ch = 0; ch < 2; ++ch)
             allPass[ch][j] = allPasses[ch][j].buffer.data() + allPasses[ch][j].index;
@@ -241,28 +256,38 @@ void Plate::processRun (float* left, float* right, int numSamples, bool smoothin
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto input = FloatLanes::both ((left[i] + right[i]) * gain);
+        const float in = (left[i] + right[i]) * gain;
+        const Float4 input { in, in, in, in };
         if (smoothing)
         {
             damp = damping.getNextValue();
             feedbackLevel = feedback.getNextValue();
         }
-        const auto keep = FloatLanes::both (1.0f - damp), damped = FloatLanes::both (damp);
-        const auto fed = FloatLanes::both (feedbackLevel);
+        const float keepLevel = 1.0f - damp;
+        const Float4 keep { keepLevel, keepLevel, keepLevel, keepLevel }, damped { damp, damp, damp, damp };
+        const Float4 fed { feedbackLevel, feedbackLevel, feedbackLevel, feedbackLevel };
 
-        // The combs in parallel: read, damp, feed back, as juce::Reverb's CombFilter::process.
+        // The combs in parallel: read, damp, feed back, as juce::Reverb's CombFilter::process. Their
+        // outputs are summed in the order of the combs.
         auto out = FloatLanes::both (0.0f);
-        for (size_t j = 0; j < (size_t) numCombs; ++j)
+        for (size_t g = 0; g < numGroups; ++g)
         {
-            const auto output = FloatLanes::of (comb[0][j][i], comb[1][j][i]);
-            auto l = (output * keep) + (last[j] * damped);
+            float* lowLeft = comb[0][2 * g] + i;
+            float* lowRight = comb[1][2 * g] + i;
+            float* highLeft = comb[0][2 * g + 1] + i;
+            float* highRight = comb[1][2 * g + 1] + i;
+            const Float4 output { *lowLeft, *lowRight, *highLeft, *highRight };
+            auto l = (output * keep) + (last[g] * damped);
             keepNormal<settle> (l);
-            last[j] = l;
+            last[g] = l;
             auto temp = input + (l * fed);
             keepNormal<settle> (temp);
-            comb[0][j][i] = temp.left();
-            comb[1][j][i] = temp.right();
-            out = out + output;
+            *lowLeft = temp[0];
+            *lowRight = temp[1];
+            *highLeft = temp[2];
+            *highRight = temp[3];
+            out = out + lowPairOf (output);
+            out = out + highPairOf (output);
         }
 
         // The allpasses in series, as AllPassFilter::process.
@@ -287,10 +312,12 @@ void Plate::processRun (float* left, float* right, int numSamples, bool smoothin
         right[i] = outRight * wet1 + outLeft * wet2 + right[i] * dry;
     }
 
-    for (size_t j = 0; j < (size_t) numCombs; ++j)
+    for (size_t g = 0; g < numGroups; ++g)
     {
-        combs[0][j].last = last[j].left();
-        combs[1][j].last = last[j].right();
+        combs[0][2 * g].last = last[g][0];
+        combs[1][2 * g].last = last[g][1];
+        combs[0][2 * g + 1].last = last[g][2];
+        combs[1][2 * g + 1].last = last[g][3];
     }
 }
 } // namespace zb
