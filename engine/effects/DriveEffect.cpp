@@ -233,13 +233,18 @@ void DriveEffect::processChunk (float* left, float* right, int numSamples, float
                      DoubleLanes::of (lowShelf.z1[0], lowShelf.z1[1]), DoubleLanes::of (lowShelf.z2[0], lowShelf.z2[1]),
                      DoubleLanes::of (highShelf.z1[0], highShelf.z1[1]), DoubleLanes::of (highShelf.z2[0], highShelf.z2[1]) };
 
-    oversampler.process (left, right, numSamples, [&] (FloatLanes& even, FloatLanes& odd)
+    oversampler.processRuns (left, right, numSamples, [&] (Float4* pairs, int count)
     {
-        // The saturation of the two samples does not depend on the filters' states, so it is done
-        // for both at once; the filters then take them in turn.
-        const Float4 y = saturateFour<saturate> (twoPairs (even, odd), in, out);
-        even = filterSample (lowPairOf (y), s, lo, hi, R);
-        odd = filterSample (highPairOf (y), s, lo, hi, R);
+        // The saturation depends on no state: the whole run first, both oversampled samples of
+        // both channels at once. The filters then take the samples in turn.
+        for (int i = 0; i < count; ++i)
+            pairs[i] = saturateFour<saturate> (pairs[i], in, out);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto even = filterSample (lowPairOf (pairs[i]), s, lo, hi, R);
+            const auto odd = filterSample (highPairOf (pairs[i]), s, lo, hi, R);
+            pairs[i] = twoPairs (even, odd);
+        }
     });
 
     dcPreviousIn = { s.previousIn.left(), s.previousIn.right() };

@@ -33,24 +33,42 @@ public:
     // size it would be given.
     void snapStatesToZero() noexcept;
 
-    // Processes the pair in place. For every input sample the shaper gets the two oversampled
-    // samples, left and right side by side, by reference to replace them: shape (even, odd).
+    // The input samples go through in runs of up to maxRun, stage by stage: the up-sampling of the
+    // whole run, then the caller's processing, then the down-sampling. Each stage's samples then
+    // depend on one another only through that stage's own filter states, so the processor can
+    // work on several samples at once instead of waiting for one sample to pass every stage.
+    static constexpr int maxRun = 32;
+
+    // Processes the pair in place. For every run the shaper gets the oversampled samples, one
+    // Float4 per input sample (the even sample's left and right in the low lanes, the odd sample's
+    // in the high lanes), to replace them: shapeRun (pairs, count).
+    template <typename ShapeRun>
+    void processRuns (float* left, float* right, int numSamples, ShapeRun&& shapeRun) noexcept
+    {
+        for (int start = 0; start < numSamples; start += maxRun)
+        {
+            const int count = numSamples - start < maxRun ? numSamples - start : maxRun;
+            Float4 pairs[maxRun];
+            up (left + start, right + start, count, pairs);
+            shapeRun (pairs, count);
+            down (pairs, count, left + start, right + start);
+        }
+    }
+
+    // The same, for a shaper of one input sample at a time: shape (even, odd), each a pair of left
+    // and right side by side, given by reference to replace them.
     template <typename Shaper>
     void process (float* left, float* right, int numSamples, Shaper&& shape) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
+        processRuns (left, right, numSamples, [&shape] (Float4* pairs, int count)
         {
-            const Float4 x { left[i], right[i], left[i], right[i] };
-            // The direct branch in the low lanes, the delayed one in the high lanes; the direct
-            // branch's extra section leaves the high lanes' result where it was.
-            const Float4 upPaired = allpass<0, upDelayed> (upCoefficients, upState, x);
-            const Float4 upBoth = allpass<upDelayed, 1> (upCoefficients, upState, upPaired);
-            auto even = lowPairOf (upBoth), odd = highPairOf (upPaired);
-            shape (even, odd);
-            const auto y = thiran (down (even, odd));
-            left[i] = y.left();
-            right[i] = y.right();
-        }
+            for (int i = 0; i < count; ++i)
+            {
+                auto even = lowPairOf (pairs[i]), odd = highPairOf (pairs[i]);
+                shape (even, odd);
+                pairs[i] = twoPairs (even, odd);
+            }
+        });
     }
 
     // The sections of the design: the direct and the delayed branch, up and down.
@@ -80,25 +98,51 @@ private:
         return input;
     }
 
-    FloatLanes down (FloatLanes even, FloatLanes odd) noexcept
+    // The states are copied into locals for a run: stored through the members, every write of an
+    // output sample could be one of them as far as the compiler knows, and each would be reloaded.
+    void up (const float* left, const float* right, int count, Float4* pairs) noexcept
     {
-        const Float4 out = allpass<0, downDirect> (downCoefficients, downState, twoPairs (even, odd));
-        const auto y = (downDelay + lowPairOf (out)) * FloatLanes::both (0.5f);
-        downDelay = highPairOf (out);
-        return y;
+        Sections state = upState;
+        for (int i = 0; i < count; ++i)
+        {
+            const Float4 x { left[i], right[i], left[i], right[i] };
+            // The direct branch in the low lanes, the delayed one in the high lanes; the direct
+            // branch's extra section leaves the high lanes' result where it was.
+            const Float4 upPaired = allpass<0, upDelayed> (upCoefficients, state, x);
+            const Float4 upBoth = allpass<upDelayed, 1> (upCoefficients, state, upPaired);
+            pairs[i] = twoPairs (lowPairOf (upBoth), highPairOf (upPaired));
+        }
+        upState = state;
     }
 
-    FloatLanes thiran (FloatLanes x) noexcept
+    void down (const Float4* pairs, int count, float* left, float* right) noexcept
     {
-        if (! thiranOn)
-            return x;
-        newest = (newest + 1) & (historyLength - 1);
-        history[(std::size_t) newest] = x;
-        const auto value1 = history[(std::size_t) ((newest - wholeDelay) & (historyLength - 1))];
-        const auto value2 = history[(std::size_t) ((newest - wholeDelay - 1) & (historyLength - 1))];
-        const auto output = fraction == 0.0f ? value1 : value2 + FloatLanes::both (alpha) * (value1 - thiranOutput);
-        thiranOutput = output;
-        return output;
+        Sections state = downState;
+        FloatLanes delayed = downDelay, thiranLast = thiranOutput;
+        int at = newest;
+        const auto half = FloatLanes::both (0.5f), thiranAlpha = FloatLanes::both (alpha);
+        for (int i = 0; i < count; ++i)
+        {
+            const Float4 out = allpass<0, downDirect> (downCoefficients, state, pairs[i]);
+            auto y = (delayed + lowPairOf (out)) * half;
+            delayed = highPairOf (out);
+
+            if (thiranOn)
+            {
+                at = (at + 1) & (historyLength - 1);
+                history[(std::size_t) at] = y;
+                const auto value1 = history[(std::size_t) ((at - wholeDelay) & (historyLength - 1))];
+                const auto value2 = history[(std::size_t) ((at - wholeDelay - 1) & (historyLength - 1))];
+                y = fraction == 0.0f ? value1 : value2 + thiranAlpha * (value1 - thiranLast);
+                thiranLast = y;
+            }
+            left[i] = y.left();
+            right[i] = y.right();
+        }
+        downState = state;
+        downDelay = delayed;
+        thiranOutput = thiranLast;
+        newest = at;
     }
 
     Coefficients upCoefficients {}, downCoefficients {};
