@@ -11,9 +11,10 @@ namespace zb
 // their highest quality, with the first-order Thiran delay that makes the latency a whole number
 // of samples: the design of juce::dsp::Oversampling<float> (two channels, one 2x stage, maximum
 // quality, integer latency) and its arithmetic, operation for operation, so the output is the same
-// to the bit. What differs is the shape of the work: one pass does the up-sampling, the caller's
-// processing at the high rate and the down-sampling sample by sample, both channels side by side
-// in one register, and the states are in reach, so the caller can tell when they have come to rest.
+// to the bit. What differs is the shape of the work: short runs of samples go through the
+// up-sampling, the caller's processing at the high rate and the down-sampling without leaving the
+// cache, both channels side by side in one register, and the states are in reach, so the caller
+// can tell when they have come to rest.
 class TwiceOversampler
 {
 public:
