@@ -219,12 +219,6 @@ float SquareBank::process (const double* increments, int count) noexcept
     return read();
 }
 
-float SquareBank::moveOnAndRead (const double* increments, int count) noexcept
-{
-    moveOn (increments, count);
-    return read();
-}
-
 float SquareBank::read() noexcept
 {
     ring[(size_t) (index & ringMask)] += naive;

@@ -33,14 +33,17 @@ struct SquareBank
     float process (const double* increments, int count) noexcept;
 
     // The same, for callers whose increments follow from one number alone (the hit's pitch):
-    // make (increments) fills the first `count` increments from it, and is called only when key
-    // differs from the last call's. While the pitch stands, a sample neither makes the increments
-    // nor compares them with the ones the bank knows.
+    // make (increments) fills the first `count` (at most maxSquares) increments from it, and is
+    // called only when key differs from the last call's. While the pitch stands, a sample neither
+    // makes the increments nor compares them with the ones the bank knows.
     template <typename Make>
     float process (double key, int count, Make&& make) noexcept
     {
         if (started && key == lastKey && count == knownCount)
-            return moveOnAndRead (known.data(), count);
+        {
+            moveOn (known.data(), count);
+            return read();
+        }
         double increments[maxSquares];
         make (increments);
         lastKey = key;
@@ -60,7 +63,6 @@ private:
     void start (const double* increments, int count) noexcept;  // the first sample
     void step (const double* increments, int count) noexcept;   // every later one
     void moveOn (const double* increments, int count) noexcept; // step, with the increments known
-    float moveOnAndRead (const double* increments, int count) noexcept;
     float read() noexcept;                                       // the finished sample, after a step
     void advance (int square, double increment) noexcept;
     void noteIncrements (const double* increments, int count) noexcept;
